@@ -1,0 +1,43 @@
+#include "platform/db/DataSource.h"
+
+#include <algorithm>
+
+namespace db {
+
+DataSource::DataSource(Dataset* dataset) { setDataSet(dataset); }
+
+DataSource::~DataSource() {
+    if (dataset_) dataset_->removeDataSource(this);
+}
+
+void DataSource::setDataSet(Dataset* dataset) {
+    if (dataset == dataset_) return;
+    if (dataset_) dataset_->removeDataSource(this);
+    dataset_ = dataset;
+    if (dataset_) dataset_->addDataSource(this);
+    notify(DataEvent::ActiveChanged, nullptr);
+}
+
+void DataSource::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    notify(DataEvent::ActiveChanged, nullptr);
+}
+
+void DataSource::addLink(DataLink* link) {
+    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+}
+
+void DataSource::removeLink(DataLink* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
+
+void DataSource::notify(DataEvent event, Field* field) {
+    if (!enabled_ && event != DataEvent::ActiveChanged) return;
+    const std::vector<DataLink*> links = links_;
+    for (DataLink* l : links) l->dataEvent(event, field);
+    if (event == DataEvent::StateChanged && onStateChange) onStateChange(*this);
+    if ((event == DataEvent::RecordChanged || event == DataEvent::DataSetChanged || event == DataEvent::Scrolled) &&
+        onDataChange)
+        onDataChange(*this, field);
+}
+
+}  // namespace db

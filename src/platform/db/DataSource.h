@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/db/Dataset.h"
+
+#include <functional>
+#include <vector>
+
+namespace db {
+
+// Something bound to a data source (a data-aware control, a grid).
+class DataLink {
+public:
+    virtual ~DataLink() = default;
+    virtual void dataEvent(DataEvent event, Field* field) = 0;
+};
+
+// Links a dataset to the controls bound to it and passes on its notifications.
+class DataSource {
+public:
+    explicit DataSource(Dataset* dataset = nullptr);
+    ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    QString objectName;
+
+    Dataset* dataSet() const { return dataset_; }
+    void setDataSet(Dataset* dataset);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    DatasetState state() const { return dataset_ ? dataset_->state() : DatasetState::Inactive; }
+
+    void addLink(DataLink* link);
+    void removeLink(DataLink* link);
+
+    // Optional handlers, called after the links.
+    std::function<void(DataSource&)> onStateChange;
+    std::function<void(DataSource&, Field*)> onDataChange;
+
+    // Called by the dataset.
+    void notify(DataEvent event, Field* field);
+    void datasetDestroyed() { dataset_ = nullptr; }
+
+private:
+    Dataset* dataset_ = nullptr;
+    bool enabled_ = true;
+    std::vector<DataLink*> links_;
+};
+
+}  // namespace db

@@ -1,0 +1,111 @@
+#include "platform/db/Database.h"
+
+#include "platform/db/Dataset.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+std::vector<Database*>& registry() {
+    static std::vector<Database*> list;
+    return list;
+}
+
+}  // namespace
+
+Database::Database(const QString& alias) : alias_(alias) { registry().push_back(this); }
+
+Database::~Database() {
+    try {
+        close();
+    } catch (...) {
+    }
+    auto& list = registry();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+Database* Database::find(const QString& alias) {
+    // The most recently created database of that alias wins.
+    auto& list = registry();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->alias_.compare(alias, Qt::CaseInsensitive) == 0) return *it;
+    return nullptr;
+}
+
+void Database::setDatabaseName(const QString& alias) {
+    if (connected()) throw DatabaseError(QStringLiteral("Cannot rename a connected database"));
+    alias_ = alias;
+}
+
+void Database::open() {
+    if (connected()) return;
+    Driver* driver = findDriver(driverName_);
+    if (!driver) throw DatabaseError(QStringLiteral("Unknown database engine '%1'").arg(driverName_));
+    connection_ = driver->connect(params_);
+    attached_ = false;
+    if (afterConnect) afterConnect(*this);
+}
+
+void Database::close() {
+    closeDataSets();
+    connection_.reset();
+    attached_ = false;
+}
+
+void Database::attach(const QString& engine, void* nativeHandle) {
+    Driver* driver = findDriver(engine);
+    if (!driver) throw DatabaseError(QStringLiteral("Unknown database engine '%1'").arg(engine));
+    if (!nativeHandle) throw DatabaseError(QStringLiteral("No native connection to attach"));
+    close();
+    connection_ = driver->attach(nativeHandle);
+    attached_ = true;
+}
+
+void* Database::nativeHandle() const { return connection_ ? connection_->nativeHandle() : nullptr; }
+
+Connection& Database::connection() {
+    open();
+    return *connection_;
+}
+
+void Database::startTransaction() {
+    if (inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
+    connection().startTransaction();
+}
+
+void Database::commit() { connection().commit(); }
+
+void Database::rollback() {
+    drainAll(nullptr);
+    connection().rollback();
+}
+
+bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
+
+void Database::closeDataSets() {
+    const std::vector<Dataset*> open = datasets_;
+    for (Dataset* d : open) d->close();
+    datasets_.clear();
+}
+
+void Database::registerDataset(Dataset* dataset) {
+    if (std::find(datasets_.begin(), datasets_.end(), dataset) == datasets_.end()) datasets_.push_back(dataset);
+}
+
+void Database::unregisterDataset(Dataset* dataset) {
+    datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), dataset), datasets_.end());
+}
+
+void Database::beforeStatement(const Statement& statement, const Dataset* except) {
+    if (connection_ && connection_->mustDrainBefore(statement)) drainAll(except);
+}
+
+void Database::drainAll(const Dataset* except) {
+    const std::vector<Dataset*> open = datasets_;
+    for (Dataset* d : open)
+        if (d != except && d->active() && !d->allRowsRead()) d->fetchAll();
+}
+
+}  // namespace db

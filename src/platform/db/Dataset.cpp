@@ -1,0 +1,666 @@
+#include "platform/db/Dataset.h"
+
+#include "platform/db/DataSource.h"
+
+#include <algorithm>
+
+namespace db {
+
+Dataset::Dataset() = default;
+
+Dataset::~Dataset() {
+    for (DataSource* s : sources_) s->datasetDestroyed();
+}
+
+// ---------------------------------------------------------------- opening
+
+void Dataset::open() {
+    if (active()) return;
+    if (beforeOpen) beforeOpen(*this);
+    std::vector<ColumnInfo> columns = openSource();
+    sourceOpen_ = true;
+    fetchedAll_ = false;
+
+    std::vector<std::unique_ptr<Field>> previous = std::move(fields_);
+    fields_.clear();
+    bool layoutChanged = previous.size() != columns.size();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnInfo& c = columns[i];
+        auto same = std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
+            return f && f->name_.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        if (same != previous.end()) {
+            std::unique_ptr<Field> f = std::move(*same);
+            layoutChanged |= f->index_ != int(i) || f->type_ != c.type;
+            f->name_ = c.name;
+            f->type_ = c.type;
+            f->size_ = c.size;
+            f->index_ = int(i);
+            fields_.push_back(std::move(f));
+        } else {
+            layoutChanged = true;
+            fields_.push_back(std::make_unique<Field>(this, c.name, c.type, c.size, int(i)));
+        }
+    }
+
+    state_ = DatasetState::Browse;
+    bof_ = true;
+    try {
+        eof_ = !ensureRow(0);
+    } catch (...) {
+        close();
+        throw;
+    }
+    cursor_ = eof_ ? -1 : 0;
+    if (layoutChanged) notify(DataEvent::LayoutChanged);
+    notify(DataEvent::ActiveChanged);
+    if (afterOpen) afterOpen(*this);
+}
+
+void Dataset::close() {
+    if (!active()) return;
+    if (beforeClose) beforeClose(*this);
+    state_ = DatasetState::Inactive;
+    sourceOpen_ = false;
+    closeSource();
+    fetchedAll_ = true;
+    clearRows();
+    buffer_.clear();
+    bufferModified_.clear();
+    modified_ = false;
+    notify(DataEvent::ActiveChanged);
+    if (afterClose) afterClose(*this);
+}
+
+void Dataset::clearRows() {
+    rows_.clear();
+    rows_.shrink_to_fit();
+    changes_.clear();
+    arena_.clear();
+    offsetsRow_ = nullptr;
+    cursor_ = -1;
+    eof_ = bof_ = true;
+}
+
+void Dataset::sourceExhausted() {
+    fetchedAll_ = true;
+    if (sourceOpen_) {
+        sourceOpen_ = false;
+        closeSource();
+    }
+}
+
+bool Dataset::fetchOne() {
+    if (fetchedAll_) return false;
+    builder_.clear();
+    bool got = false;
+    try {
+        got = fetchRow(builder_);
+    } catch (...) {
+        sourceExhausted();
+        throw;
+    }
+    if (!got) {
+        sourceExhausted();
+        return false;
+    }
+    rows_.push_back(Slot{arena_.store(builder_.data(), builder_.size()), -1, nextId_++});
+    return true;
+}
+
+bool Dataset::ensureRow(int index) {
+    while (int(rows_.size()) <= index && fetchOne()) {
+    }
+    return index >= 0 && index < int(rows_.size());
+}
+
+void Dataset::fetchAll() {
+    while (fetchOne()) {
+    }
+}
+
+void Dataset::checkActive() const {
+    if (!active()) throw DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void Dataset::checkCanModify() const {
+    if (!canModify()) throw DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+// ---------------------------------------------------------------- navigation
+
+void Dataset::scrolled(int from) {
+    if (cursor_ != from) notify(DataEvent::Scrolled);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::first() {
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    eof_ = !ensureRow(0);
+    cursor_ = eof_ ? -1 : 0;
+    bof_ = true;
+    scrolled(from);
+}
+
+void Dataset::next() {
+    checkActive();
+    checkBrowseMode();
+    if (eof_) return;
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    if (ensureRow(cursor_ + 1)) {
+        ++cursor_;
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+    scrolled(from);
+}
+
+void Dataset::prior() {
+    checkActive();
+    checkBrowseMode();
+    if (bof_) return;
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    if (cursor_ > 0) {
+        --cursor_;
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+    scrolled(from);
+}
+
+void Dataset::last() {
+    checkActive();
+    checkBrowseMode();
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    fetchAll();
+    cursor_ = int(rows_.size()) - 1;
+    eof_ = true;
+    bof_ = rows_.empty();
+    scrolled(from);
+}
+
+int Dataset::moveBy(int distance) {
+    checkActive();
+    checkBrowseMode();
+    if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    int target = cursor_ + distance;
+    if (distance > 0) {
+        if (!ensureRow(target)) {
+            target = int(rows_.size()) - 1;
+            eof_ = true;
+        }
+        if (target != from) bof_ = false;
+    } else {
+        if (target < 0) {
+            target = rows_.empty() ? -1 : 0;
+            bof_ = true;
+        }
+        if (target != from) eof_ = false;
+    }
+    cursor_ = target;
+    scrolled(from);
+    return cursor_ - from;
+}
+
+bool Dataset::isEmpty() {
+    if (!active()) return true;
+    return !ensureRow(0) && state_ != DatasetState::Insert;
+}
+
+int Dataset::recordCount() {
+    if (!active()) return 0;
+    fetchAll();
+    return int(rows_.size());
+}
+
+int Dataset::recNo() const {
+    if (state_ == DatasetState::Insert) return insertAt_ + 1;
+    return cursor_ >= 0 ? cursor_ + 1 : 0;
+}
+
+void Dataset::setRecNo(int recNo) {
+    checkActive();
+    checkBrowseMode();
+    if (!ensureRow(recNo - 1)) return;
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    cursor_ = recNo - 1;
+    eof_ = bof_ = false;
+    scrolled(from);
+}
+
+namespace {
+
+bool valuesMatch(const QVariant& have, const QVariant& want, FieldType type, LocateOptions options) {
+    if (isNull(want) || isNull(have)) return isNull(want) && isNull(have);
+    switch (type) {
+        case FieldType::Integer:
+        case FieldType::Float:
+            try {
+                return variantToFloat(have) == variantToFloat(want);
+            } catch (const ConversionError&) {
+                return false;
+            }
+        case FieldType::DateTime:
+            try {
+                return variantToDateTime(have) == variantToDateTime(want);
+            } catch (const ConversionError&) {
+                return false;
+            }
+        default: {
+            const QString h = variantToString(have);
+            const QString w = variantToString(want);
+            const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            return options.partialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+        }
+    }
+}
+
+}  // namespace
+
+bool Dataset::locate(const QString& keyFields, const QVariantList& values, LocateOptions options) {
+    checkActive();
+    checkBrowseMode();
+    std::vector<Field*> keys;
+    for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.push_back(&fieldByName(name.trimmed()));
+    if (keys.size() != size_t(values.size()))
+        throw DatabaseError(QStringLiteral("Locate: %1 fields and %2 values").arg(keys.size()).arg(values.size()));
+    for (int row = 0; ensureRow(row); ++row) {
+        bool all = true;
+        for (size_t k = 0; k < keys.size() && all; ++k)
+            all = valuesMatch(slotValue(rows_[size_t(row)], keys[k]->index()), values[qsizetype(k)],
+                              keys[k]->dataType(), options);
+        if (all) {
+            if (beforeScroll) beforeScroll(*this);
+            const int from = cursor_;
+            cursor_ = row;
+            eof_ = bof_ = false;
+            scrolled(from);
+            return true;
+        }
+    }
+    return false;
+}
+
+Dataset::Bookmark Dataset::bookmark() const {
+    return cursor_ >= 0 && cursor_ < int(rows_.size()) ? rows_[size_t(cursor_)].id : 0;
+}
+
+bool Dataset::bookmarkValid(Bookmark bookmark) {
+    return bookmark != 0 &&
+           std::any_of(rows_.begin(), rows_.end(), [&](const Slot& s) { return s.id == bookmark; });
+}
+
+void Dataset::gotoBookmark(Bookmark bookmark) {
+    checkActive();
+    checkBrowseMode();
+    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const Slot& s) { return s.id == bookmark; });
+    if (it == rows_.end()) throw DatabaseError(QStringLiteral("Record not found"));
+    if (beforeScroll) beforeScroll(*this);
+    const int from = cursor_;
+    cursor_ = int(it - rows_.begin());
+    eof_ = bof_ = false;
+    scrolled(from);
+}
+
+// ---------------------------------------------------------------- fields and values
+
+Field* Dataset::findField(const QString& name) const {
+    for (const auto& f : fields_)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const {
+    Field* f = findField(name);
+    if (!f) {
+        const QString owner = objectName.isEmpty() ? QString() : objectName + QStringLiteral(": ");
+        throw DatabaseError(owner + QStringLiteral("Field '%1' not found").arg(name));
+    }
+    return *f;
+}
+
+QStringList Dataset::fieldNames() const {
+    QStringList names;
+    for (const auto& f : fields_) names << f->fieldName();
+    return names;
+}
+
+const uint8_t* Dataset::cellOf(const uint8_t* row, int index) const {
+    if (offsetsRow_ != row) {
+        RowReader::offsets(row, int(fields_.size()), offsets_);
+        offsetsRow_ = row;
+    }
+    return row + offsets_[size_t(index)];
+}
+
+QVariant Dataset::slotValue(const Slot& slot, int index) const {
+    if (slot.change >= 0) return changes_[size_t(slot.change)].values[size_t(index)];
+    if (!slot.data) return QVariant();
+    return RowReader::value(cellOf(slot.data, index), fields_[size_t(index)]->dataType());
+}
+
+std::vector<QVariant> Dataset::slotValues(const Slot& slot) const {
+    std::vector<QVariant> values(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) values[i] = slotValue(slot, int(i));
+    return values;
+}
+
+std::vector<QVariant> Dataset::originalValues(const Slot& slot) const {
+    const uint8_t* data = slot.change >= 0 ? changes_[size_t(slot.change)].original : slot.data;
+    std::vector<QVariant> values(fields_.size());
+    if (data)
+        for (size_t i = 0; i < fields_.size(); ++i)
+            values[i] = RowReader::value(cellOf(data, int(i)), fields_[i]->dataType());
+    return values;
+}
+
+QVariant Dataset::currentValue(int index) const {
+    if (editing()) return buffer_[size_t(index)];
+    if (cursor_ < 0 || cursor_ >= int(rows_.size())) return QVariant();
+    return slotValue(rows_[size_t(cursor_)], index);
+}
+
+QVariant Dataset::originalValue(int index) const {
+    if (state_ == DatasetState::Insert || cursor_ < 0 || cursor_ >= int(rows_.size())) return QVariant();
+    const Slot& slot = rows_[size_t(cursor_)];
+    const uint8_t* data = slot.change >= 0 ? changes_[size_t(slot.change)].original : slot.data;
+    if (!data) return QVariant();
+    return RowReader::value(cellOf(data, index), fields_[size_t(index)]->dataType());
+}
+
+void Dataset::setCurrentValue(int index, const QVariant& value) {
+    Field& f = *fields_.at(size_t(index));
+    if (!editing())
+        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode (field '%1')").arg(f.fieldName()));
+    if (f.readOnly()) throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(f.fieldName()));
+    buffer_[size_t(index)] = f.coerce(value);
+    bufferModified_[size_t(index)] = true;
+    modified_ = true;
+    notify(DataEvent::RecordChanged, &f);
+}
+
+bool Dataset::fieldModified(int index) const {
+    return editing() && bufferModified_[size_t(index)];
+}
+
+QVariant Dataset::rowValue(int row, int index) {
+    if (editing() && row == (state_ == DatasetState::Insert ? insertAt_ : cursor_)) return buffer_[size_t(index)];
+    if (state_ == DatasetState::Insert && row > insertAt_) --row;
+    if (!ensureRow(row)) return QVariant();
+    return slotValue(rows_[size_t(row)], index);
+}
+
+UpdateStatus Dataset::rowStatus(int row) {
+    if (!ensureRow(row)) return UpdateStatus::Unmodified;
+    const Slot& s = rows_[size_t(row)];
+    return s.change >= 0 ? changes_[size_t(s.change)].kind : UpdateStatus::Unmodified;
+}
+
+size_t Dataset::memoryUsed() const {
+    size_t bytes = arena_.bytesReserved() + rows_.capacity() * sizeof(Slot) + changes_.capacity() * sizeof(Change);
+    for (const Change& c : changes_) bytes += c.values.capacity() * sizeof(QVariant);
+    return bytes;
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::resetBuffer() {
+    buffer_.assign(fields_.size(), QVariant());
+    bufferModified_.assign(fields_.size(), false);
+    modified_ = false;
+}
+
+void Dataset::checkBrowseMode() {
+    if (!editing()) return;
+    notify(DataEvent::UpdateRecord);
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::insert() {
+    checkActive();
+    checkCanModify();
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    insertAt_ = cursor_ < 0 ? 0 : cursor_;
+    resetBuffer();
+    state_ = DatasetState::Insert;
+    if (onNewRecord) onNewRecord(*this);
+    modified_ = false;
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (afterInsert) afterInsert(*this);
+}
+
+void Dataset::append() {
+    checkActive();
+    checkCanModify();
+    checkBrowseMode();
+    if (beforeInsert) beforeInsert(*this);
+    fetchAll();
+    insertAt_ = int(rows_.size());
+    resetBuffer();
+    state_ = DatasetState::Insert;
+    if (onNewRecord) onNewRecord(*this);
+    modified_ = false;
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (afterInsert) afterInsert(*this);
+}
+
+void Dataset::edit() {
+    checkActive();
+    if (editing()) return;
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    checkCanModify();
+    if (beforeEdit) beforeEdit(*this);
+    buffer_ = slotValues(rows_[size_t(cursor_)]);
+    bufferModified_.assign(fields_.size(), false);
+    modified_ = false;
+    state_ = DatasetState::Edit;
+    notify(DataEvent::StateChanged);
+    if (afterEdit) afterEdit(*this);
+}
+
+void Dataset::applyOneNow(UpdateStatus kind, const std::vector<QVariant>& values,
+                          const std::vector<QVariant>& oldValues) {
+    applyChange(kind, values, oldValues);
+}
+
+void Dataset::post() {
+    if (!editing()) return;
+    notify(DataEvent::UpdateRecord);
+    if (beforePost) beforePost(*this);
+
+    if (state_ == DatasetState::Insert) {
+        const uint32_t id = nextId_++;
+        if (cachedUpdates_) {
+            changes_.push_back(Change{UpdateStatus::Inserted, buffer_, nullptr, id, insertAt_, true});
+            rows_.insert(rows_.begin() + insertAt_, Slot{nullptr, int32_t(changes_.size() - 1), id});
+        } else {
+            applyOneNow(UpdateStatus::Inserted, buffer_, std::vector<QVariant>(fields_.size()));
+            builder_.clear();
+            for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(buffer_[i], fields_[i]->dataType());
+            rows_.insert(rows_.begin() + insertAt_, Slot{arena_.store(builder_.data(), builder_.size()), -1, id});
+        }
+        cursor_ = insertAt_;
+    } else {
+        Slot& slot = rows_[size_t(cursor_)];
+        if (cachedUpdates_) {
+            if (slot.change >= 0) {
+                changes_[size_t(slot.change)].values = buffer_;
+            } else {
+                changes_.push_back(Change{UpdateStatus::Modified, buffer_, slot.data, slot.id, cursor_, true});
+                slot.change = int32_t(changes_.size() - 1);
+            }
+        } else {
+            applyOneNow(UpdateStatus::Modified, buffer_, originalValues(slot));
+            builder_.clear();
+            for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(buffer_[i], fields_[i]->dataType());
+            rows_[size_t(cursor_)].data = arena_.store(builder_.data(), builder_.size());
+        }
+    }
+    state_ = DatasetState::Browse;
+    buffer_.clear();
+    bufferModified_.clear();
+    modified_ = false;
+    eof_ = bof_ = false;
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (afterPost) afterPost(*this);
+}
+
+void Dataset::cancel() {
+    if (!editing()) return;
+    if (beforeCancel) beforeCancel(*this);
+    state_ = DatasetState::Browse;
+    buffer_.clear();
+    bufferModified_.clear();
+    modified_ = false;
+    if (cursor_ >= int(rows_.size())) cursor_ = int(rows_.size()) - 1;
+    eof_ = bof_ = rows_.empty();
+    notify(DataEvent::StateChanged);
+    notify(DataEvent::DataSetChanged);
+    if (afterCancel) afterCancel(*this);
+}
+
+void Dataset::deleteRecord() {
+    checkActive();
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (isEmpty()) throw DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    if (state_ == DatasetState::Edit) cancel();
+    if (beforeDelete) beforeDelete(*this);
+
+    Slot slot = rows_[size_t(cursor_)];
+    if (cachedUpdates_) {
+        if (slot.change >= 0) {
+            Change& c = changes_[size_t(slot.change)];
+            if (c.kind == UpdateStatus::Inserted) {
+                c.live = false;
+            } else {
+                c.kind = UpdateStatus::Deleted;
+                c.position = cursor_;
+            }
+        } else {
+            changes_.push_back(Change{UpdateStatus::Deleted, {}, slot.data, slot.id, cursor_, true});
+        }
+    } else {
+        const std::vector<QVariant> old = originalValues(slot);
+        applyOneNow(UpdateStatus::Deleted, old, old);
+    }
+    rows_.erase(rows_.begin() + cursor_);
+    if (!ensureRow(cursor_)) cursor_ = int(rows_.size()) - 1;
+    eof_ = bof_ = rows_.empty();
+    notify(DataEvent::DataSetChanged);
+    if (afterDelete) afterDelete(*this);
+}
+
+// ---------------------------------------------------------------- cached updates
+
+void Dataset::setCachedUpdates(bool on) {
+    if (on == cachedUpdates_) return;
+    if (active() && updatesPending())
+        throw DatabaseError(QStringLiteral("Cannot turn cached updates off while changes are pending"));
+    cachedUpdates_ = on;
+}
+
+bool Dataset::updatesPending() const {
+    return std::any_of(changes_.begin(), changes_.end(), [](const Change& c) { return c.live; });
+}
+
+UpdateStatus Dataset::updateStatus() const {
+    if (state_ == DatasetState::Insert) return UpdateStatus::Inserted;
+    if (cursor_ < 0 || cursor_ >= int(rows_.size())) return UpdateStatus::Unmodified;
+    const Slot& s = rows_[size_t(cursor_)];
+    return s.change >= 0 ? changes_[size_t(s.change)].kind : UpdateStatus::Unmodified;
+}
+
+void Dataset::applyUpdates() {
+    checkActive();
+    checkBrowseMode();
+    for (const Change& c : changes_) {
+        if (!c.live) continue;
+        std::vector<QVariant> old(fields_.size());
+        if (c.original)
+            for (size_t i = 0; i < fields_.size(); ++i)
+                old[i] = RowReader::value(cellOf(c.original, int(i)), fields_[i]->dataType());
+        applyChange(c.kind, c.kind == UpdateStatus::Deleted ? old : c.values, old);
+    }
+}
+
+void Dataset::commitUpdates() {
+    for (Slot& slot : rows_) {
+        if (slot.change < 0) continue;
+        const Change& c = changes_[size_t(slot.change)];
+        builder_.clear();
+        for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(c.values[i], fields_[i]->dataType());
+        slot.data = arena_.store(builder_.data(), builder_.size());
+        slot.change = -1;
+    }
+    changes_.clear();
+    offsetsRow_ = nullptr;
+    notify(DataEvent::DataSetChanged);
+}
+
+void Dataset::cancelUpdates() {
+    if (editing()) cancel();
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
+                               [&](const Slot& s) {
+                                   return s.change >= 0 && changes_[size_t(s.change)].kind == UpdateStatus::Inserted;
+                               }),
+                rows_.end());
+    for (Slot& s : rows_) s.change = -1;
+    for (auto c = changes_.rbegin(); c != changes_.rend(); ++c) {
+        if (!c->live || c->kind != UpdateStatus::Deleted) continue;
+        const int at = std::clamp(c->position, 0, int(rows_.size()));
+        rows_.insert(rows_.begin() + at, Slot{c->original, -1, c->slotId});
+    }
+    changes_.clear();
+    if (cursor_ >= int(rows_.size())) cursor_ = int(rows_.size()) - 1;
+    if (cursor_ < 0 && !rows_.empty()) cursor_ = 0;
+    eof_ = bof_ = rows_.empty();
+    notify(DataEvent::DataSetChanged);
+}
+
+// ---------------------------------------------------------------- data sources
+
+void Dataset::addDataSource(DataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void Dataset::removeDataSource(DataSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void Dataset::enableControls() {
+    if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) notify(DataEvent::DataSetChanged);
+}
+
+void Dataset::notify(DataEvent event, Field* field) {
+    if (controlsDisabled_ > 0 && event != DataEvent::UpdateRecord) return;
+    const std::vector<DataSource*> sources = sources_;
+    for (DataSource* s : sources) s->notify(event, field);
+}
+
+}  // namespace db

@@ -1,0 +1,161 @@
+#include "platform/db/Field.h"
+
+#include "platform/db/Dataset.h"
+
+#include <cmath>
+
+namespace db {
+
+Field::Field(Dataset* dataset, QString name, FieldType type, int size, int index)
+    : dataset_(dataset), name_(std::move(name)), type_(type), size_(size), index_(index) {}
+
+QVariant Field::value() const { return dataset_->currentValue(index_); }
+
+void Field::setValue(const QVariant& value) { dataset_->setCurrentValue(index_, value); }
+
+QVariant Field::oldValue() const { return dataset_->originalValue(index_); }
+
+bool Field::isNull() const { return db::isNull(value()); }
+
+bool Field::modified() const { return dataset_->fieldModified(index_); }
+
+void Field::setAsString(const QString& text) { setValue(text.isEmpty() ? QVariant() : QVariant(text)); }
+
+QVariant Field::coerce(const QVariant& value) const {
+    if (db::isNull(value)) return QVariant();
+    try {
+        switch (type_) {
+            case FieldType::String: {
+                const QString s = variantToString(value);
+                return s.isEmpty() ? QVariant() : QVariant(s);
+            }
+            case FieldType::Integer: return QVariant(qlonglong(variantToInteger(value)));
+            case FieldType::Float: return QVariant(variantToFloat(value));
+            case FieldType::DateTime: return QVariant(variantToDateTime(value));
+            case FieldType::Blob: return QVariant(variantToBytes(value));
+            case FieldType::Unknown: return value;
+        }
+    } catch (const ConversionError& e) {
+        throw ConversionError(QStringLiteral("%1 (field '%2')").arg(e.message(), name_));
+    }
+    return value;
+}
+
+QString Field::displayText() const {
+    const QVariant v = value();
+    if (db::isNull(v)) return QString();
+    if (!displayFormat_.isEmpty()) {
+        if (type_ == FieldType::Integer || type_ == FieldType::Float) return formatFloat(displayFormat_, variantToFloat(v));
+        if (type_ == FieldType::DateTime) return formatDateTime(displayFormat_, variantToDateTime(v));
+    }
+    return variantToString(v);
+}
+
+QString formatFloat(const QString& pattern, double value) {
+    // Delphi's FormatFloat for the usual patterns: optional thousands grouping (','), a decimal
+    // point, '0' for a digit always shown and '#' for an optional one. Sections (';') choose a
+    // pattern for negative values and zero.
+    QStringList sections = pattern.split(QLatin1Char(';'));
+    QString p = sections[0];
+    bool negativeSection = false;
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        p = sections[1];
+        negativeSection = true;
+    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
+        p = sections[2];
+    }
+
+    // Literal text before and after the digit placeholders is kept as it stands.
+    int firstPh = -1, lastPh = -1;
+    for (int i = 0; i < p.size(); ++i) {
+        const QChar c = p[i];
+        if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (firstPh < 0) firstPh = i;
+            lastPh = i;
+        }
+    }
+    if (firstPh < 0) return p;
+    const QString prefix = p.left(firstPh);
+    const QString suffix = p.mid(lastPh + 1);
+    const QString body = p.mid(firstPh, lastPh - firstPh + 1);
+
+    const bool grouping = body.contains(QLatin1Char(','));
+    const int dot = body.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? body : body.left(dot);
+    const QString fracPart = dot < 0 ? QString() : body.mid(dot + 1);
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const int minFrac = int(fracPart.count(QLatin1Char('0')));
+    const int maxFrac = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
+
+    const double absValue = std::fabs(value);
+    QString digits = QString::number(absValue, 'f', maxFrac);
+    QString intDigits = digits, fracDigits;
+    const int point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        intDigits = digits.left(point);
+        fracDigits = digits.mid(point + 1);
+    }
+    while (fracDigits.size() > minFrac && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
+    if (intDigits == QLatin1String("0") && minInt == 0) intDigits.clear();
+    while (intDigits.size() < minInt) intDigits.prepend(QLatin1Char('0'));
+
+    const FormatSettings& fs = formatSettings();
+    if (grouping && !fs.thousandSeparator.isNull()) {
+        for (int i = int(intDigits.size()) - 3; i > 0; i -= 3) intDigits.insert(i, fs.thousandSeparator);
+    }
+    QString out = intDigits;
+    if (!fracDigits.isEmpty()) out += fs.decimalSeparator + fracDigits;
+    const bool isZero = std::round(absValue * std::pow(10.0, maxFrac)) == 0;
+    if (value < 0 && !negativeSection && !isZero) out.prepend(QLatin1Char('-'));
+    return prefix + out + suffix;
+}
+
+QString formatDateTime(const QString& pattern, const QDateTime& value) {
+    if (!value.isValid()) return QString();
+    // Delphi tokens: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss; "mm" after h is minutes.
+    QString out;
+    const QDate d = value.date();
+    const QTime t = value.time();
+    bool lastWasHour = false;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        int n = 1;
+        while (i + n < pattern.size() && pattern[i + n].toLower() == c) ++n;
+        auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+        if (c == QLatin1Char('d')) {
+            out += n == 1 ? QString::number(d.day()) : n == 2 ? two(d.day()) : d.toString(n == 3 ? QStringLiteral("ddd") : QStringLiteral("dddd"));
+            lastWasHour = false;
+        } else if (c == QLatin1Char('m')) {
+            if (lastWasHour)
+                out += n == 1 ? QString::number(t.minute()) : two(t.minute());
+            else
+                out += n == 1 ? QString::number(d.month()) : n == 2 ? two(d.month()) : d.toString(n == 3 ? QStringLiteral("MMM") : QStringLiteral("MMMM"));
+            lastWasHour = false;
+        } else if (c == QLatin1Char('y')) {
+            out += n <= 2 ? two(d.year() % 100) : QString::number(d.year());
+            lastWasHour = false;
+        } else if (c == QLatin1Char('h')) {
+            out += n == 1 ? QString::number(t.hour()) : two(t.hour());
+            lastWasHour = true;
+        } else if (c == QLatin1Char('n')) {
+            out += n == 1 ? QString::number(t.minute()) : two(t.minute());
+            lastWasHour = false;
+        } else if (c == QLatin1Char('s')) {
+            out += n == 1 ? QString::number(t.second()) : two(t.second());
+            lastWasHour = false;
+        } else if (c == QLatin1Char('/')) {
+            out += QLatin1Char('/');
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = int(pattern.indexOf(pattern[i], i + 1));
+            out += pattern.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? int(pattern.size()) : end + 1;
+            continue;
+        } else {
+            out += pattern.mid(i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace db

@@ -1,0 +1,234 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SqlLexer.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+// ---------------------------------------------------------------- SqlLines
+
+void SqlLines::add(const QString& line) {
+    lines_.append(line);
+    touch();
+}
+
+void SqlLines::insert(int index, const QString& line) {
+    lines_.insert(index, line);
+    touch();
+}
+
+void SqlLines::set(int index, const QString& line) {
+    lines_[index] = line;
+    touch();
+}
+
+void SqlLines::removeAt(int index) {
+    lines_.removeAt(index);
+    touch();
+}
+
+void SqlLines::clear() {
+    lines_.clear();
+    touch();
+}
+
+QString SqlLines::text() const {
+    QString t;
+    for (const QString& line : lines_) {
+        t += line;
+        t += QStringLiteral("\r\n");
+    }
+    return t;
+}
+
+void SqlLines::setText(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(breaks);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    lines_ = lines;
+    touch();
+}
+
+void SqlLines::setLines(const QStringList& lines) {
+    lines_ = lines;
+    touch();
+}
+
+int SqlLines::indexOfContaining(const QString& part) const {
+    for (int i = 0; i < lines_.size(); ++i)
+        if (lines_[i].contains(part)) return i;
+    return -1;
+}
+
+int SqlLines::lastIndexOfContaining(const QString& part) const {
+    for (int i = int(lines_.size()) - 1; i >= 0; --i)
+        if (lines_[i].contains(part)) return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------- Params
+
+void Param::setValue(const QVariant& value) {
+    value_ = value;
+    if (type_ != FieldType::Unknown || isNull()) return;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: type_ = FieldType::Integer; break;
+        case QMetaType::Double: type_ = FieldType::Float; break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: type_ = FieldType::DateTime; break;
+        case QMetaType::QByteArray: type_ = FieldType::Blob; break;
+        default: type_ = FieldType::String; break;
+    }
+}
+
+Param* Params::find(const QString& name) const {
+    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    for (const auto& p : list_)
+        if (p->name().compare(n, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+Param& Params::byName(const QString& name) const {
+    Param* p = find(name);
+    if (!p) throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+    return *p;
+}
+
+void Params::rebuild(const QStringList& names) {
+    std::vector<std::unique_ptr<Param>> next;
+    for (const QString& n : names) {
+        auto same = std::find_if(list_.begin(), list_.end(), [&](const std::unique_ptr<Param>& p) {
+            return p && p->name().compare(n, Qt::CaseInsensitive) == 0;
+        });
+        next.push_back(same != list_.end() ? std::move(*same) : std::make_unique<Param>(n));
+    }
+    list_ = std::move(next);
+}
+
+// ---------------------------------------------------------------- UpdateSql
+
+SqlLines& UpdateSql::sqlFor(UpdateStatus kind) {
+    switch (kind) {
+        case UpdateStatus::Inserted: return insertSql;
+        case UpdateStatus::Deleted: return deleteSql;
+        default: return modifySql;
+    }
+}
+
+namespace {
+
+// True when the text holds nothing but comments and blanks.
+bool onlyComments(const QString& sql) {
+    for (const sql::Token& t : sql::tokenize(sql))
+        if (!t.isTrivia()) return false;
+    return true;
+}
+
+}  // namespace
+
+void runUpdateStatement(Database& db, const QString& text, const Dataset& dataset,
+                        const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues) {
+    if (onlyComments(text)) return;
+    std::unique_ptr<Statement> st = db.connection().prepare(text);
+    for (const QString& name : st->parameterNames()) {
+        const bool old = name.startsWith(QLatin1String("OLD_"));
+        Field* f = old ? dataset.findField(name.mid(4)) : nullptr;
+        if (!f) f = dataset.findField(name);
+        const bool fromOld = old && f && f->fieldName().compare(name, Qt::CaseInsensitive) != 0;
+        if (!f) throw DatabaseError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name));
+        const size_t i = size_t(f->index());
+        st->bind(name, fromOld ? oldValues[i] : values[i], f->dataType());
+    }
+    db.beforeStatement(*st, &dataset);
+    st->execute();
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(const QString& databaseName) : databaseName_(databaseName) {
+    sql_.changed = [this] {
+        close();
+        statement_.reset();
+        params_.rebuild(sql::parameterNames(sql_.text()));
+    };
+}
+
+Query::~Query() {
+    try {
+        close();
+    } catch (...) {
+    }
+    if (openOn_) openOn_->unregisterDataset(this);
+}
+
+void Query::setDatabaseName(const QString& alias) {
+    close();
+    databaseName_ = alias;
+}
+
+Database& Query::database() const {
+    Database* db = Database::find(databaseName_);
+    if (!db) throw DatabaseError(QStringLiteral("Database '%1' not found").arg(databaseName_));
+    return *db;
+}
+
+std::unique_ptr<Statement> Query::prepareBound(Database& db) {
+    const QString text = sql_.text();
+    if (text.trimmed().isEmpty()) throw DatabaseError(QStringLiteral("No SQL statement available"));
+    std::unique_ptr<Statement> st = db.connection().prepare(text);
+    for (const QString& name : st->parameterNames()) {
+        const Param* p = params_.find(name);
+        st->bind(name, p ? p->value() : QVariant(), p ? p->dataType() : FieldType::Unknown);
+    }
+    return st;
+}
+
+std::vector<ColumnInfo> Query::openSource() {
+    Database& db = database();
+    std::unique_ptr<Statement> st = prepareBound(db);
+    db.beforeStatement(*st, this);
+    st->execute();
+    std::vector<ColumnInfo> columns;
+    for (int i = 0; i < st->columnCount(); ++i) columns.push_back(st->column(i));
+    if (columns.empty()) throw DatabaseError(QStringLiteral("The statement returns no rows to open"));
+    statement_ = std::move(st);
+    openOn_ = &db;
+    db.registerDataset(this);
+    return columns;
+}
+
+bool Query::fetchRow(RowBuilder& row) { return statement_ && statement_->fetch(row); }
+
+void Query::closeSource() {
+    if (statement_) {
+        statement_->reset();
+        statement_.reset();
+    }
+    // A query stays listed while open, so that closing the database reaches it.
+    if (openOn_ && !active()) {
+        openOn_->unregisterDataset(this);
+        openOn_ = nullptr;
+    }
+}
+
+void Query::execSQL() {
+    close();
+    Database& db = database();
+    std::unique_ptr<Statement> st = prepareBound(db);
+    db.beforeStatement(*st, this);
+    st->execute();
+    rowsAffected_ = st->rowsAffected();
+    st->reset();
+}
+
+void Query::applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
+                        const std::vector<QVariant>& oldValues) {
+    UpdateSql* object = updateObject();
+    if (!object) throw DatabaseError(QStringLiteral("No update object to write the changes of %1").arg(objectName));
+    runUpdateStatement(database(), object->sqlFor(kind).text(), *this, values, oldValues);
+}
+
+}  // namespace db

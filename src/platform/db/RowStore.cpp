@@ -1,0 +1,175 @@
+#include "platform/db/RowStore.h"
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+uint64_t readVarint(const uint8_t*& p) {
+    uint64_t v = 0;
+    int shift = 0;
+    while (true) {
+        const uint8_t b = *p++;
+        v |= uint64_t(b & 0x7f) << shift;
+        if (!(b & 0x80)) return v;
+        shift += 7;
+    }
+}
+
+double readDouble(const uint8_t* p) {
+    double v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+}  // namespace
+
+void RowBuilder::addVarint(uint64_t v) {
+    while (v >= 0x80) {
+        bytes_.push_back(uint8_t(v) | 0x80);
+        v >>= 7;
+    }
+    bytes_.push_back(uint8_t(v));
+}
+
+void RowBuilder::addInteger(int64_t v) {
+    bytes_.push_back(uint8_t(CellTag::Integer));
+    addVarint((uint64_t(v) << 1) ^ uint64_t(v >> 63));
+}
+
+void RowBuilder::addBytes(CellTag tag, const void* data, size_t length) {
+    bytes_.push_back(uint8_t(tag));
+    addVarint(length);
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + length);
+}
+
+void RowBuilder::addVariant(const QVariant& value, FieldType type) {
+    if (isNull(value)) {
+        addNull();
+        return;
+    }
+    switch (type) {
+        case FieldType::Integer: addInteger(variantToInteger(value)); return;
+        case FieldType::Float: addFloat(variantToFloat(value)); return;
+        case FieldType::DateTime: addDateTime(dateTimeToDays(variantToDateTime(value))); return;
+        case FieldType::Blob: {
+            const QByteArray b = variantToBytes(value);
+            addBlob(b.constData(), size_t(b.size()));
+            return;
+        }
+        case FieldType::String:
+        case FieldType::Unknown: break;
+    }
+    switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+            if (type == FieldType::Unknown) return addInteger(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            if (type == FieldType::Unknown) return addFloat(value.toDouble());
+            break;
+        case QMetaType::QDateTime:
+            if (type == FieldType::Unknown) return addDateTime(dateTimeToDays(value.toDateTime()));
+            break;
+        case QMetaType::QByteArray:
+            if (type == FieldType::Unknown) {
+                const QByteArray b = value.toByteArray();
+                return addBlob(b.constData(), size_t(b.size()));
+            }
+            break;
+        default: break;
+    }
+    const QByteArray utf8 = variantToString(value).toUtf8();
+    if (utf8.isEmpty()) return addNull();  // an empty text is Null, as in the host database
+    addText(utf8.constData(), size_t(utf8.size()));
+}
+
+size_t RowReader::cellSize(const uint8_t* cell) {
+    const uint8_t* p = cell + 1;
+    switch (CellTag(*cell)) {
+        case CellTag::Null: return 1;
+        case CellTag::Integer: readVarint(p); return size_t(p - cell);
+        case CellTag::Float:
+        case CellTag::DateTime: return 9;
+        case CellTag::Text:
+        case CellTag::Blob: {
+            const uint64_t n = readVarint(p);
+            return size_t(p - cell) + n;
+        }
+    }
+    return 1;
+}
+
+void RowReader::offsets(const uint8_t* row, int count, std::vector<uint32_t>& out) {
+    out.resize(size_t(count));
+    uint32_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        out[size_t(i)] = at;
+        at += uint32_t(cellSize(row + at));
+    }
+}
+
+QVariant RowReader::value(const uint8_t* cell, FieldType type) {
+    const uint8_t* p = cell + 1;
+    switch (CellTag(*cell)) {
+        case CellTag::Null: return QVariant();
+        case CellTag::Integer: {
+            const uint64_t z = readVarint(p);
+            const int64_t v = int64_t(z >> 1) ^ -int64_t(z & 1);
+            if (type == FieldType::Float) return QVariant(double(v));
+            if (type == FieldType::DateTime) return QVariant(daysToDateTime(double(v)));
+            if (type == FieldType::String) return QVariant(QString::number(v));
+            return QVariant(qlonglong(v));
+        }
+        case CellTag::Float: {
+            const double v = readDouble(p);
+            if (type == FieldType::DateTime) return QVariant(daysToDateTime(v));
+            if (type == FieldType::String) return QVariant(floatToText(v));
+            return QVariant(v);
+        }
+        case CellTag::DateTime: {
+            const double v = readDouble(p);
+            if (type == FieldType::Float) return QVariant(v);
+            return QVariant(daysToDateTime(v));
+        }
+        case CellTag::Text: {
+            const uint64_t n = readVarint(p);
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n)));
+        }
+        case CellTag::Blob: {
+            const uint64_t n = readVarint(p);
+            return QVariant(QByteArray(reinterpret_cast<const char*>(p), qsizetype(n)));
+        }
+    }
+    return QVariant();
+}
+
+const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
+    if (size > chunkFree_) {
+        const size_t chunk = std::max(kChunk, size);
+        chunks_.push_back(std::make_unique<uint8_t[]>(chunk));
+        cursor_ = chunks_.back().get();
+        chunkFree_ = chunk;
+        reserved_ += chunk;
+    }
+    uint8_t* at = cursor_;
+    std::memcpy(at, data, size);
+    cursor_ += size;
+    chunkFree_ -= size;
+    used_ += size;
+    return at;
+}
+
+void RowArena::clear() {
+    chunks_.clear();
+    chunkFree_ = 0;
+    cursor_ = nullptr;
+    used_ = 0;
+    reserved_ = 0;
+}
+
+}  // namespace db

@@ -1,0 +1,218 @@
+#include "platform/db/Values.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+// Translates a Delphi-style date pattern (dd/mm/yyyy) into Qt's (dd/MM/yyyy).
+QString qtDatePattern(const QString& pattern) {
+    QString out;
+    for (QChar c : pattern) out += (c == QLatin1Char('m') || c == QLatin1Char('M')) ? QLatin1Char('M') : c;
+    return out;
+}
+
+}  // namespace
+
+QString fieldTypeName(FieldType type) {
+    switch (type) {
+        case FieldType::String: return QStringLiteral("String");
+        case FieldType::Integer: return QStringLiteral("Integer");
+        case FieldType::Float: return QStringLiteral("Float");
+        case FieldType::DateTime: return QStringLiteral("DateTime");
+        case FieldType::Blob: return QStringLiteral("Blob");
+        case FieldType::Unknown: break;
+    }
+    return QStringLiteral("Unknown");
+}
+
+FormatSettings& formatSettings() {
+    static FormatSettings settings = [] {
+        FormatSettings s;
+        const QLocale locale = QLocale::system();
+        if (locale.language() != QLocale::C) {
+            s.decimalSeparator = locale.decimalPoint().at(0);
+            s.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar() : locale.groupSeparator().at(0);
+        }
+        return s;
+    }();
+    return settings;
+}
+
+double dateTimeToDays(const QDateTime& value) {
+    const qint64 days = kEpoch.daysTo(value.date());
+    const QTime t = value.time();
+    const int seconds = t.isValid() ? t.hour() * 3600 + t.minute() * 60 + t.second() : 0;
+    return double(days) + double(seconds) / 86400.0;
+}
+
+QDateTime daysToDateTime(double days) {
+    // Rounded to the second so that a value survives the trip through double exactly.
+    const double total = std::round(days * 86400.0);
+    qint64 whole = qint64(std::floor(total / 86400.0));
+    qint64 seconds = qint64(total - double(whole) * 86400.0);
+    if (seconds >= 86400) {
+        ++whole;
+        seconds -= 86400;
+    }
+    return QDateTime(kEpoch.addDays(whole), QTime(0, 0).addSecs(int(seconds)));
+}
+
+QString dateTimeToText(const QDateTime& value) {
+    if (!value.isValid()) return QString();
+    QString text = value.date().toString(qtDatePattern(formatSettings().shortDateFormat));
+    if (value.time().isValid() && value.time() != QTime(0, 0)) text += value.time().toString(QStringLiteral(" HH:mm:ss"));
+    return text;
+}
+
+QDateTime textToDateTime(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return QDateTime();
+    const QString pattern = qtDatePattern(formatSettings().shortDateFormat);
+    const int space = trimmed.indexOf(QLatin1Char(' '));
+    const QString datePart = space < 0 ? trimmed : trimmed.left(space);
+    QDate date = QDate::fromString(datePart, pattern);
+    if (!date.isValid()) {
+        // Single-digit day and month are accepted too (1/2/2024).
+        QString loose = pattern;
+        loose.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+        date = QDate::fromString(datePart, loose);
+    }
+    if (!date.isValid()) return QDateTime();
+    QTime time(0, 0);
+    if (space >= 0) {
+        const QString timePart = trimmed.mid(space + 1).trimmed();
+        time = QTime::fromString(timePart, QStringLiteral("H:mm:ss"));
+        if (!time.isValid()) time = QTime::fromString(timePart, QStringLiteral("H:mm"));
+        if (!time.isValid()) return QDateTime();
+    }
+    return QDateTime(date, time);
+}
+
+QString floatToText(double value) {
+    if (std::isnan(value) || std::isinf(value)) return QString::number(value);
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e'))) {
+        text = QString::number(value, 'f', 15);
+        text.remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    }
+    text.replace(QLatin1Char('.'), formatSettings().decimalSeparator);
+    return text;
+}
+
+bool textToFloat(const QString& text, double* out) {
+    // As the platform does: only the decimal separator of the settings, no thousands separators.
+    QString t = text.trimmed();
+    const QChar decimal = formatSettings().decimalSeparator;
+    if (t.isEmpty() || (decimal != QLatin1Char('.') && t.contains(QLatin1Char('.')))) return false;
+    t.replace(decimal, QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return false;
+    *out = v;
+    return true;
+}
+
+QString variantToString(const QVariant& value) {
+    if (isNull(value)) return QString();
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float: return floatToText(value.toDouble());
+        case QMetaType::QDateTime: return dateTimeToText(value.toDateTime());
+        case QMetaType::QDate: return dateTimeToText(QDateTime(value.toDate(), QTime(0, 0)));
+        case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
+        case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default: return value.toString();
+    }
+}
+
+namespace {
+[[noreturn]] void conversionFailed(const QVariant& value, const char* target) {
+    throw ConversionError(QStringLiteral("'%1' is not a valid %2").arg(variantToString(value), QLatin1String(target)));
+}
+}  // namespace
+
+qint64 variantToInteger(const QVariant& value) {
+    if (isNull(value)) return 0;
+    switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Bool: return value.toLongLong();
+        case QMetaType::Double:
+        case QMetaType::Float: return qint64(std::llround(value.toDouble()));
+        case QMetaType::QDateTime: return qint64(std::floor(dateTimeToDays(value.toDateTime())));
+        default: break;
+    }
+    bool ok = false;
+    const QString text = variantToString(value).trimmed();
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok) conversionFailed(value, "integer value");
+    return v;
+}
+
+double variantToFloat(const QVariant& value) {
+    if (isNull(value)) return 0.0;
+    switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Bool: return value.toDouble();
+        case QMetaType::QDateTime: return dateTimeToDays(value.toDateTime());
+        case QMetaType::QDate: return dateTimeToDays(QDateTime(value.toDate(), QTime(0, 0)));
+        default: break;
+    }
+    double v = 0;
+    if (!textToFloat(variantToString(value), &v)) conversionFailed(value, "floating point value");
+    return v;
+}
+
+QDateTime variantToDateTime(const QVariant& value) {
+    if (isNull(value)) return QDateTime();
+    switch (value.typeId()) {
+        case QMetaType::QDateTime: return value.toDateTime();
+        case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::LongLong:
+        case QMetaType::Int: return daysToDateTime(value.toDouble());
+        default: break;
+    }
+    const QDateTime dt = textToDateTime(variantToString(value));
+    if (!dt.isValid()) conversionFailed(value, "date");
+    return dt;
+}
+
+QByteArray variantToBytes(const QVariant& value) {
+    if (isNull(value)) return QByteArray();
+    if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
+    return variantToString(value).toUtf8();
+}
+
+bool variantToBool(const QVariant& value) {
+    if (isNull(value)) return false;
+    switch (value.typeId()) {
+        case QMetaType::Bool: return value.toBool();
+        case QMetaType::QString: {
+            const QString t = value.toString().trimmed();
+            if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
+            if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
+            return variantToFloat(value) != 0.0;
+        }
+        default: return variantToFloat(value) != 0.0;
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <stdexcept>
+#include <string>
+
+namespace db {
+
+// Type of a field or a bound parameter.
+enum class FieldType { Unknown, String, Integer, Float, DateTime, Blob };
+
+QString fieldTypeName(FieldType type);
+
+// Base of every failure raised by the database layer.
+class Error : public std::exception {
+public:
+    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    const QString& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    QString message_;
+    std::string utf8_;
+};
+
+// An error reported by the database engine; the message is the engine's, never the statement text.
+class DatabaseError : public Error {
+public:
+    DatabaseError(QString message, int nativeCode = 0) : Error(std::move(message)), nativeCode_(nativeCode) {}
+    int nativeCode() const noexcept { return nativeCode_; }
+
+private:
+    int nativeCode_;
+};
+
+// A value that cannot be converted to the type asked for.
+class ConversionError : public Error {
+public:
+    using Error::Error;
+};
+
+// Library-wide settings for every conversion between values and text.
+struct FormatSettings {
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  // Delphi-style pattern
+    QChar decimalSeparator = QLatin1Char(',');
+    QChar thousandSeparator = QLatin1Char('.');
+};
+
+FormatSettings& formatSettings();
+
+// Date-time values travel as days since 1899-12-30 with the time of day as fraction, exact to the second.
+double dateTimeToDays(const QDateTime& value);
+QDateTime daysToDateTime(double days);
+
+// Text of a date in the short date format, with the time appended when it is not midnight.
+QString dateTimeToText(const QDateTime& value);
+// Parses text in the short date format (an optional time hh:mm[:ss] may follow); invalid when it is no date.
+QDateTime textToDateTime(const QString& text);
+QString floatToText(double value);
+// Accepts the decimal separator of the settings (and '.' when that is not the thousands separator).
+bool textToFloat(const QString& text, double* out);
+
+// Conversions used by fields and parameters; they raise ConversionError with a clear message.
+QString variantToString(const QVariant& value);
+qint64 variantToInteger(const QVariant& value);
+double variantToFloat(const QVariant& value);
+QDateTime variantToDateTime(const QVariant& value);
+QByteArray variantToBytes(const QVariant& value);
+bool variantToBool(const QVariant& value);
+
+inline bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+}  // namespace db

@@ -1,0 +1,451 @@
+#include "platform/db/sqlite/SqliteDriver.h"
+
+#include "platform/db/SqlLexer.h"
+#include "platform/db/sqlite/OracleFunctions.h"
+#include "platform/db/sqlite/OracleRewriter.h"
+
+#include <QHash>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace db::sqlite {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc) {
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw DatabaseError(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)), db ? sqlite3_extended_errcode(db) : rc);
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw DatabaseError(msg, rc);
+    }
+}
+
+FieldType typeFromDeclared(const char* declared, int* size) {
+    *size = 0;
+    if (!declared) return FieldType::Unknown;
+    const QString d = QString::fromUtf8(declared).trimmed().toUpper();
+    const int open = d.indexOf(QLatin1Char('('));
+    const QString base = (open < 0 ? d : d.left(open)).trimmed();
+    if (open >= 0) *size = d.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).toInt();
+    if (base == QLatin1String("DATE") || base.startsWith(QLatin1String("TIMESTAMP")) || base == QLatin1String("DATETIME"))
+        return FieldType::DateTime;
+    if (base.contains(QLatin1String("BLOB")) || base.contains(QLatin1String("RAW")) || base == QLatin1String("BYTEA"))
+        return FieldType::Blob;
+    if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT")) || base.contains(QLatin1String("CLOB")) ||
+        base == QLatin1String("LONG"))
+        return FieldType::String;
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("BIGINT") ||
+        base == QLatin1String("SMALLINT"))
+        return FieldType::Integer;
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL") ||
+        base == QLatin1String("REAL") || base == QLatin1String("FLOAT") || base.startsWith(QLatin1String("DOUBLE")))
+        return FieldType::Float;
+    return FieldType::Unknown;
+}
+
+FieldType typeFromValue(int sqliteType) {
+    switch (sqliteType) {
+        case SQLITE_INTEGER: return FieldType::Integer;
+        case SQLITE_FLOAT: return FieldType::Float;
+        case SQLITE_BLOB: return FieldType::Blob;
+        default: return FieldType::String;
+    }
+}
+
+// One rewritten statement text with its idle prepared statements.
+struct Entry {
+    Rewritten rewritten;
+    QStringList parameterNames;
+    bool writes = false;
+    std::vector<std::vector<sqlite3_stmt*>> idle;
+};
+
+struct Shared {
+    sqlite3* db = nullptr;
+    bool owned = false;
+    bool closed = false;
+    Catalog catalog;
+    int catalogVersion = -1;
+    int catalogFunctions = -1;
+    QHash<QString, std::shared_ptr<Entry>> cache;
+
+    ~Shared() { shutdown(); }
+
+    void shutdown() {
+        if (closed) return;
+        closed = true;
+        for (auto& e : cache)
+            for (auto& set : e->idle)
+                for (sqlite3_stmt* s : set) sqlite3_finalize(s);
+        cache.clear();
+        if (owned && db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    int pragmaInt(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        int value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return value;
+    }
+
+    void refreshCatalog() {
+        const int version = pragmaInt("PRAGMA schema_version");
+        const int functions = pragmaInt("SELECT count(*) FROM pragma_function_list");
+        if (version == catalogVersion && functions == catalogFunctions) return;
+        catalog = loadCatalog(db);
+        catalogVersion = version;
+        catalogFunctions = functions;
+    }
+};
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(std::shared_ptr<Shared> shared, std::shared_ptr<Entry> entry, std::vector<sqlite3_stmt*> stmts)
+        : shared_(std::move(shared)), entry_(std::move(entry)), stmts_(std::move(stmts)) {}
+
+    ~SqliteStatement() override {
+        for (sqlite3_stmt* s : stmts_) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+        if (!shared_->closed && entry_->idle.size() < 4)
+            entry_->idle.push_back(std::move(stmts_));
+        else
+            for (sqlite3_stmt* s : stmts_) sqlite3_finalize(s);
+    }
+
+    const QStringList& parameterNames() const override { return entry_->parameterNames; }
+
+    void bind(const QString& name, const QVariant& value, FieldType type) override {
+        checkOpen();
+        const QByteArray key = ':' + name.toUpper().toUtf8();
+        for (sqlite3_stmt* s : stmts_) {
+            const int index = sqlite3_bind_parameter_index(s, key.constData());
+            if (index > 0) bindOne(s, index, value, type);
+        }
+    }
+
+    void execute() override {
+        checkOpen();
+        hasRow_ = false;
+        columns_.clear();
+        rowsAffected_ = 0;
+        const size_t last = stmts_.size() - 1;
+        for (size_t i = 0; i < stmts_.size(); ++i) {
+            sqlite3_stmt* s = stmts_[i];
+            sqlite3_reset(s);
+            int rc = sqlite3_step(s);
+            if (i < last || sqlite3_column_count(s) == 0) {
+                while (rc == SQLITE_ROW) rc = sqlite3_step(s);
+            }
+            if (rc == SQLITE_ROW) {
+                hasRow_ = true;
+            } else if (rc != SQLITE_DONE) {
+                failStep(s);
+            }
+            rowsAffected_ += sqlite3_changes64(shared_->db);
+            if (!hasRow_ && i < last) sqlite3_reset(s);
+        }
+        sqlite3_stmt* s = stmts_.back();
+        const int n = sqlite3_column_count(s);
+        columns_.reserve(size_t(n));
+        for (int c = 0; c < n; ++c) {
+            ColumnInfo info;
+            info.name = QString::fromUtf8(sqlite3_column_name(s, c));
+            info.type = typeFromDeclared(sqlite3_column_decltype(s, c), &info.size);
+            if (info.type == FieldType::Unknown)
+                info.type = hasRow_ ? typeFromValue(sqlite3_column_type(s, c)) : FieldType::String;
+            columns_.push_back(info);
+        }
+        if (!hasRow_) sqlite3_reset(s);
+    }
+
+    int columnCount() const override { return int(columns_.size()); }
+    ColumnInfo column(int index) const override { return columns_.at(size_t(index)); }
+
+    bool fetch(RowBuilder& row) override {
+        if (!hasRow_) return false;
+        sqlite3_stmt* s = stmts_.back();
+        const int n = int(columns_.size());
+        for (int c = 0; c < n; ++c) pack(row, s, c, columns_[size_t(c)].type);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        hasRow_ = false;
+        if (rc != SQLITE_DONE) failStep(s);
+        sqlite3_reset(s);
+        return true;
+    }
+
+    void reset() override {
+        hasRow_ = false;
+        if (shared_->closed) return;
+        for (sqlite3_stmt* s : stmts_) sqlite3_reset(s);
+    }
+
+    qint64 rowsAffected() const override { return rowsAffected_; }
+    bool writes() const override { return entry_->writes; }
+
+private:
+    void checkOpen() const {
+        if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
+    }
+
+    [[noreturn]] void failStep(sqlite3_stmt* s) {
+        hasRow_ = false;
+        sqlite3_reset(s);  // the error code and message of the step stay readable after the reset
+        fail(shared_->db, sqlite3_errcode(shared_->db));
+    }
+
+    static void bindOne(sqlite3_stmt* s, int index, const QVariant& value, FieldType type) {
+        int rc = SQLITE_OK;
+        if (isNull(value)) {
+            rc = sqlite3_bind_null(s, index);
+        } else {
+            FieldType t = type;
+            if (t == FieldType::Unknown) {
+                switch (value.typeId()) {
+                    case QMetaType::Int:
+                    case QMetaType::LongLong:
+                    case QMetaType::Bool: t = FieldType::Integer; break;
+                    case QMetaType::Double: t = FieldType::Float; break;
+                    case QMetaType::QDate:
+                    case QMetaType::QDateTime: t = FieldType::DateTime; break;
+                    case QMetaType::QByteArray: t = FieldType::Blob; break;
+                    default: t = FieldType::String; break;
+                }
+            }
+            switch (t) {
+                case FieldType::Integer: rc = sqlite3_bind_int64(s, index, variantToInteger(value)); break;
+                case FieldType::Float: rc = sqlite3_bind_double(s, index, variantToFloat(value)); break;
+                case FieldType::DateTime:
+                    rc = sqlite3_bind_double(s, index, dateTimeToDays(variantToDateTime(value)));
+                    break;
+                case FieldType::Blob: {
+                    const QByteArray b = variantToBytes(value);
+                    rc = b.isEmpty() ? sqlite3_bind_null(s, index)
+                                     : sqlite3_bind_blob64(s, index, b.constData(), sqlite3_uint64(b.size()),
+                                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    // An empty text is Null in the host database.
+                    const QByteArray u = variantToString(value).toUtf8();
+                    rc = u.isEmpty() ? sqlite3_bind_null(s, index)
+                                     : sqlite3_bind_text64(s, index, u.constData(), sqlite3_uint64(u.size()),
+                                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+                    break;
+                }
+            }
+        }
+        if (rc != SQLITE_OK) fail(sqlite3_db_handle(s), rc);
+    }
+
+    static void pack(RowBuilder& row, sqlite3_stmt* s, int c, FieldType type) {
+        switch (sqlite3_column_type(s, c)) {
+            case SQLITE_NULL: row.addNull(); return;
+            case SQLITE_INTEGER:
+                if (type == FieldType::DateTime || type == FieldType::Float)
+                    type == FieldType::DateTime ? row.addDateTime(double(sqlite3_column_int64(s, c)))
+                                                : row.addFloat(double(sqlite3_column_int64(s, c)));
+                else
+                    row.addInteger(sqlite3_column_int64(s, c));
+                return;
+            case SQLITE_FLOAT:
+                if (type == FieldType::DateTime)
+                    row.addDateTime(sqlite3_column_double(s, c));
+                else
+                    row.addFloat(sqlite3_column_double(s, c));
+                return;
+            case SQLITE_BLOB: {
+                const void* p = sqlite3_column_blob(s, c);
+                row.addBlob(p, size_t(sqlite3_column_bytes(s, c)));
+                return;
+            }
+            default: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const int n = sqlite3_column_bytes(s, c);
+                if (n == 0) {
+                    row.addNull();  // an empty text is Null in the host database
+                } else if (type == FieldType::DateTime) {
+                    const QDateTime dt = QDateTime::fromString(QString::fromUtf8(p, n), Qt::ISODate);
+                    dt.isValid() ? row.addDateTime(dateTimeToDays(dt)) : row.addText(p, size_t(n));
+                } else {
+                    row.addText(p, size_t(n));
+                }
+                return;
+            }
+        }
+    }
+
+    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<Entry> entry_;
+    std::vector<sqlite3_stmt*> stmts_;
+    std::vector<ColumnInfo> columns_;
+    bool hasRow_ = false;
+    qint64 rowsAffected_ = 0;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection(sqlite3* db, bool owned) : shared_(std::make_shared<Shared>()) {
+        shared_->db = db;
+        shared_->owned = owned;
+        // Double-quoted text is always an identifier, as in the host database.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        const int rc = registerOracleFunctions(db);
+        if (rc != SQLITE_OK) fail(db, rc);
+    }
+
+    ~SqliteConnection() override { shared_->shutdown(); }
+
+    QString engineName() const override { return QStringLiteral("SQLITE"); }
+    void* nativeHandle() const override { return shared_->db; }
+
+    std::unique_ptr<Statement> prepare(const QString& oracleSql) override {
+        if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
+        std::shared_ptr<Entry>& slot = shared_->cache[oracleSql];
+        if (!slot) {
+            try {
+                slot = makeEntry(oracleSql);
+            } catch (...) {
+                shared_->cache.remove(oracleSql);
+                throw;
+            }
+        }
+        std::shared_ptr<Entry> entry = slot;
+        std::vector<sqlite3_stmt*> stmts;
+        if (!entry->idle.empty()) {
+            stmts = std::move(entry->idle.back());
+            entry->idle.pop_back();
+        } else {
+            stmts = prepareAll(*entry);
+        }
+        return std::make_unique<SqliteStatement>(shared_, entry, std::move(stmts));
+    }
+
+    void startTransaction() override { exec(shared_->db, "BEGIN IMMEDIATE"); }
+    void commit() override { exec(shared_->db, "COMMIT"); }
+    void rollback() override {
+        if (inTransaction()) exec(shared_->db, "ROLLBACK");
+    }
+    bool inTransaction() const override { return !shared_->closed && !sqlite3_get_autocommit(shared_->db); }
+
+    bool mustDrainBefore(const Statement& next) const override { return next.writes(); }
+
+private:
+    std::shared_ptr<Entry> makeEntry(const QString& oracleSql) {
+        shared_->refreshCatalog();
+        auto entry = std::make_shared<Entry>();
+        entry->rewritten = rewriteOracle(oracleSql, shared_->catalog);
+        if (entry->rewritten.statements.empty()) throw DatabaseError(QStringLiteral("Empty SQL statement"));
+        std::vector<sqlite3_stmt*> first = prepareAll(*entry);
+        entry->writes = entry->rewritten.block;
+        for (sqlite3_stmt* s : first) {
+            entry->writes = entry->writes || !sqlite3_stmt_readonly(s);
+            for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
+                const char* name = sqlite3_bind_parameter_name(s, i);
+                if (!name) continue;
+                const QString n = QString::fromUtf8(name + 1).toUpper();
+                if (!entry->parameterNames.contains(n)) entry->parameterNames << n;
+            }
+        }
+        entry->idle.push_back(std::move(first));
+        return entry;
+    }
+
+    std::vector<sqlite3_stmt*> prepareAll(const Entry& entry) {
+        std::vector<sqlite3_stmt*> stmts;
+        for (const QString& text : entry.rewritten.statements) {
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_stmt* s = nullptr;
+            const int rc = sqlite3_prepare_v3(shared_->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                              &s, nullptr);
+            if (rc != SQLITE_OK || !s) {
+                const QString msg = QString::fromUtf8(sqlite3_errmsg(shared_->db));
+                for (sqlite3_stmt* p : stmts) sqlite3_finalize(p);
+                sqlite3_finalize(s);
+                throw DatabaseError(s || rc != SQLITE_OK ? msg : QStringLiteral("Empty SQL statement"), rc);
+            }
+            stmts.push_back(s);
+        }
+        return stmts;
+    }
+
+    std::shared_ptr<Shared> shared_;
+};
+
+class SqliteDriver final : public Driver {
+public:
+    QString name() const override { return QStringLiteral("SQLITE"); }
+
+    std::unique_ptr<Connection> attach(void* nativeHandle) override {
+        return std::make_unique<SqliteConnection>(static_cast<sqlite3*>(nativeHandle), false);
+    }
+
+    std::unique_ptr<Connection> connect(const QStringList& params) override {
+        const QString path = paramValue(params, QStringLiteral("SERVER NAME")).trimmed();
+        if (path.isEmpty()) throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
+        sqlite3* db = openDatabaseFile(path, false);
+        auto connection = std::make_unique<SqliteConnection>(db, true);
+        const QString extension = paramValue(params, QStringLiteral("EXTENSION")).trimmed();
+        if (!extension.isEmpty()) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+            char* err = nullptr;
+            const int rc = sqlite3_load_extension(db, extension.toUtf8().constData(), nullptr, &err);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+            if (rc != SQLITE_OK) {
+                const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+                sqlite3_free(err);
+                throw DatabaseError(msg, rc);
+            }
+        }
+        const QString user = paramValue(params, QStringLiteral("USER NAME")).trimmed();
+        if (!user.isEmpty()) {
+            sqlite3_stmt* probe = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT ORA_LOGIN(?1)", -1, &probe, nullptr) == SQLITE_OK) {
+                const QByteArray u = user.toUtf8();
+                sqlite3_bind_text(probe, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                const int rc = sqlite3_step(probe);
+                sqlite3_finalize(probe);
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(db, rc);
+            } else {
+                sqlite3_finalize(probe);
+            }
+        }
+        return connection;
+    }
+};
+
+}  // namespace
+
+sqlite3* openDatabaseFile(const QString& path, bool create) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QStringLiteral("%1: %2").arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), path);
+        sqlite3_close_v2(db);
+        throw DatabaseError(msg, rc);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+std::unique_ptr<Driver> makeDriver() { return std::make_unique<SqliteDriver>(); }
+
+}  // namespace db::sqlite
