@@ -1,0 +1,52 @@
+/* Public interface of the purchase-request library: the exports a host program calls and the
+ * database handle it lends to the library. */
+#ifndef KELMO_SOLICITACAO_COMPRA_H
+#define KELMO_SOLICITACAO_COMPRA_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#if defined(KELMO_BUILDING_LIBRARY)
+#define KELMO_API __declspec(dllexport)
+#else
+#define KELMO_API __declspec(dllimport)
+#endif
+#else
+#define KELMO_API __attribute__((visibility("default")))
+#endif
+
+/* On 32-bit x86 the host passes the first three arguments in EAX, EDX and ECX. */
+#if (defined(__i386__) || defined(_M_IX86)) && (defined(__GNUC__) || defined(__clang__))
+#define KELMO_CALL __attribute__((regparm(3)))
+#else
+#define KELMO_CALL
+#endif
+
+/* The host's open database connection. `engine` names the engine ("SQLITE"; the library refuses
+ * a name it does not know) and `connection` is that engine's native connection (sqlite3* for
+ * SQLite). The host keeps ownership: the library never closes it. */
+typedef struct KelmoDbHandle {
+    const char* engine;
+    void* connection;
+} KelmoDbHandle;
+
+/* Hands the connection over: the library reads the connection parameters and the language that
+ * the host left in its session table. The first and third arguments are ignored. */
+KELMO_API void KELMO_CALL DBSync(int32_t reserved1, const KelmoDbHandle* database, int32_t reserved2);
+
+/* Opens the user purchase-request screen, modal when `modal` is nonzero. The first argument is
+ * ignored. */
+KELMO_API void KELMO_CALL ex_solicitacao_compra_usuario(int32_t reserved, uint8_t modal);
+
+/* Releases everything the library created; only unloading may follow. */
+KELMO_API void KELMO_CALL LibExit(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
