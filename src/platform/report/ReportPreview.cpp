@@ -1,0 +1,152 @@
+#include "platform/report/ReportPreview.h"
+
+#include "platform/report/Report.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report {
+
+namespace {
+
+QString failureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+}  // namespace
+
+ReportPreview::ReportPreview(Report& report, QWidget* parent)
+    : QDialog(parent), report_(report), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(report.title().isEmpty() ? QStringLiteral("Visualização") : report.title());
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+
+    printer_->setFullPage(true);
+    printer_->setPageLayout(report.page().deviceLayout());
+    printer_->setDocName(report.title());
+
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    preview_->setObjectName(QStringLiteral("Preview"));
+    preview_->setZoomMode(QPrintPreviewWidget::FitInView);
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { paintRequested(p); });
+
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("PreviewToolBar"));
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [this](const QString& name, const QString& text, auto slot) {
+        QAction* action = toolBar_->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(QStringLiteral("FitPage"), QStringLiteral("Página inteira"), [this] { preview_->fitInView(); });
+    add(QStringLiteral("FitWidth"), QStringLiteral("Largura da página"), [this] { preview_->fitToWidth(); });
+    add(QStringLiteral("ZoomIn"), QStringLiteral("Aumentar"), [this] { preview_->zoomIn(); });
+    add(QStringLiteral("ZoomOut"), QStringLiteral("Diminuir"), [this] { preview_->zoomOut(); });
+    toolBar_->addSeparator();
+    add(QStringLiteral("FirstPage"), QStringLiteral("Primeira"), [this] { preview_->setCurrentPage(1); });
+    add(QStringLiteral("PreviousPage"), QStringLiteral("Anterior"),
+        [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    add(QStringLiteral("NextPage"), QStringLiteral("Próxima"),
+        [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    add(QStringLiteral("LastPage"), QStringLiteral("Última"),
+        [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    toolBar_->addSeparator();
+    printAction_ = add(QStringLiteral("Print"), QStringLiteral("Imprimir"), [this] { printClicked(); });
+    savePdfAction_ =
+        add(QStringLiteral("SavePdf"), QStringLiteral("Salvar PDF"), [this] { savePdfClicked(); });
+    toolBar_->addSeparator();
+    add(QStringLiteral("Close"), QStringLiteral("Fechar"), [this] { reject(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(preview_, 1);
+
+    choosePdfFile = [this](QWidget* parentWidget) {
+        QFileDialog dialog(parentWidget, QStringLiteral("Salvar PDF"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters(
+            {QStringLiteral("Arquivos PDF (*.pdf)"), QStringLiteral("Todos os arquivos (*)")});
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        const QString base = report_.title().isEmpty() ? QStringLiteral("relatorio") : report_.title();
+        dialog.selectFile(base + QStringLiteral(".pdf"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
+    };
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::paintRequested(QPrinter* printer) {
+    // Qt calls this; nothing may unwind through it. The failure is kept and raised by exec().
+    if (failure_) return;
+    try {
+        report_.print(*printer);
+    } catch (...) {
+        failure_ = std::current_exception();
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
+}
+
+void ReportPreview::savePdf(const QString& fileName) {
+    QString name = fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
+    report_.printToPdf(name);
+}
+
+void ReportPreview::savePdfClicked() {
+    const QString fileName = choosePdfFile ? choosePdfFile(this) : QString();
+    if (fileName.isEmpty()) return;
+    try {
+        savePdf(fileName);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void ReportPreview::printClicked() {
+    QPrintDialog dialog(printer_.get(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    try {
+        report_.print(*printer_);
+    } catch (...) {
+        showError(failureText(std::current_exception()));
+    }
+}
+
+void ReportPreview::showError(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), message, QMessageBox::NoButton, this);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+int ReportPreview::exec() {
+    const int result = QDialog::exec();
+    if (failure_) {
+        std::exception_ptr failure = failure_;
+        failure_ = nullptr;
+        std::rethrow_exception(failure);
+    }
+    return result;
+}
+
+}  // namespace report

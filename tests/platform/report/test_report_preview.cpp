@@ -1,0 +1,76 @@
+#include "ReportFixture.h"
+
+#include "platform/report/ReportPreview.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+
+using namespace report;
+
+namespace {
+
+class ReportPreviewTest : public ReportFixture {};
+
+TEST_F(ReportPreviewTest, OpensMaximisedFittedToThePageAndSavesAPdf) {
+    addItems(130);
+    auto q = items();
+    Report r;
+    buildListing(r);
+    r.setTitle(QStringLiteral("Visualização"));
+    r.setDataset(q.get());
+    const int perPage = rowsPerPage(r);
+
+    ReportPreview preview(r);
+    preview.show();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Visualização"));
+    EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(preview.previewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_EQ(preview.previewWidget()->pageCount(), (130 + perPage - 1) / perPage);
+    EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(preview.savePdfAction()->text(), QStringLiteral("Salvar PDF"));
+
+    // Cancelling the file choice writes nothing; a name without suffix gets ".pdf".
+    QStringList offered;
+    preview.choosePdfFile = [&](QWidget*) { return offered.isEmpty() ? QString() : offered.takeFirst(); };
+    preview.savePdfAction()->trigger();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    offered << dir.filePath(QStringLiteral("salvo"));
+    preview.savePdfAction()->trigger();
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("salvo.pdf"))));
+    const QStringList pages = pdf::pageTexts(dir.filePath(QStringLiteral("salvo.pdf")));
+    EXPECT_EQ(pages.size(), preview.previewWidget()->pageCount());
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Página: %1").arg(pages.size())));
+}
+
+TEST_F(ReportPreviewTest, ShowsTheReportsOrientation) {
+    Report r;
+    buildListing(r);
+    r.page().setOrientation(Orientation::Landscape);
+    ReportPreview preview(r);
+    preview.show();
+    QApplication::processEvents();
+    EXPECT_EQ(preview.previewWidget()->pageCount(), 1);
+    EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(ReportPreviewTest, AFailureWhilePaintingClosesThePreviewAndIsRaisedByExec) {
+    Report r;
+    buildListing(r);
+    r.beforePrint = [](Report&) { throw ReportError(QStringLiteral("logotipo ilegível")); };
+    ReportPreview preview(r);
+    QTimer::singleShot(30000, &preview, &QDialog::reject);  // only so that a broken build cannot hang
+    try {
+        preview.exec();
+        FAIL() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("logotipo ilegível"));
+    }
+    EXPECT_FALSE(preview.isVisible());
+}
+
+}  // namespace
