@@ -25,24 +25,13 @@ double readDouble(const uint8_t* p) {
 
 }  // namespace
 
-void RowBuilder::addVarint(uint64_t v) {
-    while (v >= 0x80) {
-        bytes_.push_back(uint8_t(v) | 0x80);
-        v >>= 7;
-    }
-    bytes_.push_back(uint8_t(v));
-}
-
-void RowBuilder::addInteger(int64_t v) {
-    bytes_.push_back(uint8_t(CellTag::Integer));
-    addVarint((uint64_t(v) << 1) ^ uint64_t(v >> 63));
-}
-
-void RowBuilder::addBytes(CellTag tag, const void* data, size_t length) {
-    bytes_.push_back(uint8_t(tag));
-    addVarint(length);
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes_.insert(bytes_.end(), p, p + length);
+void RowBuilder::grow(size_t needed) {
+    size_t capacity = capacity_ ? capacity_ * 2 : 256;
+    while (capacity < needed) capacity *= 2;
+    std::unique_ptr<uint8_t[]> bigger(new uint8_t[capacity]);
+    if (size_) std::memcpy(bigger.get(), buffer_.get(), size_);
+    buffer_ = std::move(bigger);
+    capacity_ = capacity;
 }
 
 void RowBuilder::addVariant(const QVariant& value, FieldType type) {
@@ -151,7 +140,7 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type) {
 const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
     if (size > chunkFree_) {
         const size_t chunk = std::max(kChunk, size);
-        chunks_.push_back(std::make_unique<uint8_t[]>(chunk));
+        chunks_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[chunk]));  // no zero fill
         cursor_ = chunks_.back().get();
         chunkFree_ = chunk;
         reserved_ += chunk;

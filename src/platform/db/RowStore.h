@@ -25,9 +25,19 @@ enum class CellTag : uint8_t { Null = 0, Integer = 1, Float = 2, DateTime = 3, T
 // Builds one packed row; drivers append the values of a fetched row to it.
 class RowBuilder {
 public:
-    void clear() { bytes_.clear(); }
-    void addNull() { bytes_.push_back(uint8_t(CellTag::Null)); }
-    void addInteger(int64_t v);
+    void clear() { size_ = 0; }
+    void addNull() { *reserve(1) = uint8_t(CellTag::Null); }
+    void addInteger(int64_t v) {
+        uint8_t* p = reserve(11);
+        *p++ = uint8_t(CellTag::Integer);
+        uint64_t z = (uint64_t(v) << 1) ^ uint64_t(v >> 63);
+        while (z >= 0x80) {
+            *p++ = uint8_t(z) | 0x80;
+            z >>= 7;
+        }
+        *p++ = uint8_t(z);
+        size_ = size_t(p - buffer_.get());
+    }
     void addFloat(double v) { addFixed(CellTag::Float, v); }
     void addDateTime(double days) { addFixed(CellTag::DateTime, days); }
     void addText(const char* utf8, size_t length) { addBytes(CellTag::Text, utf8, length); }
@@ -35,20 +45,39 @@ public:
     // Packs a variant as the given field type (Null stays Null).
     void addVariant(const QVariant& value, FieldType type);
 
-    const uint8_t* data() const { return bytes_.data(); }
-    size_t size() const { return bytes_.size(); }
+    const uint8_t* data() const { return buffer_.get(); }
+    size_t size() const { return size_; }
 
 private:
-    void addFixed(CellTag tag, double v) {
-        bytes_.push_back(uint8_t(tag));
-        uint8_t raw[8];
-        std::memcpy(raw, &v, 8);
-        bytes_.insert(bytes_.end(), raw, raw + 8);
+    // Room for `n` more bytes, counted as used; callers that write fewer set size_ afterwards.
+    uint8_t* reserve(size_t n) {
+        if (size_ + n > capacity_) grow(size_ + n);
+        uint8_t* at = buffer_.get() + size_;
+        size_ += n;
+        return at;
     }
-    void addVarint(uint64_t v);
-    void addBytes(CellTag tag, const void* data, size_t length);
+    void grow(size_t needed);
+    void addFixed(CellTag tag, double v) {
+        uint8_t* p = reserve(9);
+        *p = uint8_t(tag);
+        std::memcpy(p + 1, &v, 8);
+    }
+    void addBytes(CellTag tag, const void* data, size_t length) {
+        uint8_t* p = reserve(11 + length);
+        *p++ = uint8_t(tag);
+        uint64_t n = length;
+        while (n >= 0x80) {
+            *p++ = uint8_t(n) | 0x80;
+            n >>= 7;
+        }
+        *p++ = uint8_t(n);
+        if (length) std::memcpy(p, data, length);
+        size_ = size_t(p - buffer_.get()) + length;
+    }
 
-    std::vector<uint8_t> bytes_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 // Reads the values of a packed row.

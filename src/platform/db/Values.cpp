@@ -61,7 +61,15 @@ QDateTime daysToDateTime(double days) {
         ++whole;
         seconds -= 86400;
     }
-    return QDateTime(kEpoch.addDays(whole), QTime(0, 0).addSecs(int(seconds)));
+    return makeDateTime(kEpoch.addDays(whole), QTime(0, 0).addSecs(int(seconds)));
+}
+
+QDateTime makeDateTime(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+
+QDateTime currentDateTime() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime t = now.time();
+    return makeDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 QString dateTimeToText(const QDateTime& value) {
@@ -92,7 +100,7 @@ QDateTime textToDateTime(const QString& text) {
         if (!time.isValid()) time = QTime::fromString(timePart, QStringLiteral("H:mm"));
         if (!time.isValid()) return QDateTime();
     }
-    return QDateTime(date, time);
+    return makeDateTime(date, time);
 }
 
 QString floatToText(double value) {
@@ -125,7 +133,7 @@ QString variantToString(const QVariant& value) {
         case QMetaType::Double:
         case QMetaType::Float: return floatToText(value.toDouble());
         case QMetaType::QDateTime: return dateTimeToText(value.toDateTime());
-        case QMetaType::QDate: return dateTimeToText(QDateTime(value.toDate(), QTime(0, 0)));
+        case QMetaType::QDate: return dateTimeToText(makeDateTime(value.toDate()));
         case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
         case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         default: return value.toString();
@@ -171,7 +179,7 @@ double variantToFloat(const QVariant& value) {
         case QMetaType::Long:
         case QMetaType::Bool: return value.toDouble();
         case QMetaType::QDateTime: return dateTimeToDays(value.toDateTime());
-        case QMetaType::QDate: return dateTimeToDays(QDateTime(value.toDate(), QTime(0, 0)));
+        case QMetaType::QDate: return dateTimeToDays(makeDateTime(value.toDate()));
         default: break;
     }
     double v = 0;
@@ -182,8 +190,11 @@ double variantToFloat(const QVariant& value) {
 QDateTime variantToDateTime(const QVariant& value) {
     if (isNull(value)) return QDateTime();
     switch (value.typeId()) {
-        case QMetaType::QDateTime: return value.toDateTime();
-        case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0));
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            return dt.timeSpec() == Qt::UTC || !dt.isValid() ? dt : makeDateTime(dt.date(), dt.time());
+        }
+        case QMetaType::QDate: return makeDateTime(value.toDate());
         case QMetaType::Double:
         case QMetaType::Float:
         case QMetaType::LongLong:

@@ -51,9 +51,16 @@ struct FormatSettings {
 
 FormatSettings& formatSettings();
 
-// Date-time values travel as days since 1899-12-30 with the time of day as fraction, exact to the second.
+// Date-time values are wall-clock times without a zone, as the host database's DATE. They are
+// carried as QDateTime in Qt::UTC, which spares a time-zone lookup per value; only date() and
+// time() are meaningful. In SQL they travel as days since 1899-12-30 with the time of day as
+// fraction, exact to the second.
 double dateTimeToDays(const QDateTime& value);
 QDateTime daysToDateTime(double days);
+// A wall-clock date-time in the library's representation.
+QDateTime makeDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+// The workstation's current date and time, whole seconds.
+QDateTime currentDateTime();
 
 // Text of a date in the short date format, with the time appended when it is not midnight.
 QString dateTimeToText(const QDateTime& value);

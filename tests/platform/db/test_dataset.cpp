@@ -254,15 +254,15 @@ TEST_F(DatasetTest, StatementLinesAreEditedAroundMarkers) {
 
 TEST_F(DatasetTest, DatesRoundTripExactlyAndCompareEqual) {
     auto q = query({"SELECT ID, DATA FROM KELMO_MAT.ITEM WHERE DATA = :D"});
-    q->paramByName("D").setAsDateTime(QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
+    q->paramByName("D").setAsDateTime(makeDateTime(QDate(2024, 1, 1), QTime(12, 0)));
     q->open();
     ASSERT_EQ(q->recordCount(), 1);
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
     EXPECT_EQ(q->fieldByName("DATA").dataType(), FieldType::DateTime);
-    EXPECT_EQ(q->fieldByName("DATA").asDateTime(), QDateTime(QDate(2024, 1, 1), QTime(12, 0)));
+    EXPECT_EQ(q->fieldByName("DATA").asDateTime(), makeDateTime(QDate(2024, 1, 1), QTime(12, 0)));
 
     // A date written through an update statement reads back equal to the second.
-    const QDateTime when(QDate(2023, 12, 31), QTime(23, 59, 59));
+    const QDateTime when = makeDateTime(QDate(2023, 12, 31), QTime(23, 59, 59));
     auto w = browse();
     w->open();
     w->edit();
@@ -288,7 +288,7 @@ TEST_F(DatasetTest, DisplayFormatsFollowTheFormatSettings) {
     } cases[] = {{"#,##0.00", 1234567.891, "1.234.567,89"}, {"#,##0.00", -0.5, "-0,50"}, {"0.000", 2, "2,000"},
                  {"#0.##", 3.1, "3,1"},                     {"#,##0", 999, "999"},        {"0", 0.4, "0"}};
     for (const Case& c : cases) EXPECT_EQ(formatFloat(c.pattern, c.value), c.text) << c.pattern;
-    EXPECT_EQ(formatDateTime("dd/mm/yyyy hh:nn", QDateTime(QDate(2024, 3, 5), QTime(7, 8))), "05/03/2024 07:08");
+    EXPECT_EQ(formatDateTime("dd/mm/yyyy hh:nn", makeDateTime(QDate(2024, 3, 5), QTime(7, 8))), "05/03/2024 07:08");
     formatSettings() = saved;
 }
 

@@ -254,29 +254,34 @@ private:
     }
 
     static void pack(RowBuilder& row, sqlite3_stmt* s, int c, FieldType type) {
-        switch (sqlite3_column_type(s, c)) {
+        // One column call, then value calls, which take no connection mutex.
+        sqlite3_value* v = sqlite3_column_value(s, c);
+        switch (sqlite3_value_type(v)) {
             case SQLITE_NULL: row.addNull(); return;
-            case SQLITE_INTEGER:
-                if (type == FieldType::DateTime || type == FieldType::Float)
-                    type == FieldType::DateTime ? row.addDateTime(double(sqlite3_column_int64(s, c)))
-                                                : row.addFloat(double(sqlite3_column_int64(s, c)));
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 i = sqlite3_value_int64(v);
+                if (type == FieldType::DateTime)
+                    row.addDateTime(double(i));
+                else if (type == FieldType::Float)
+                    row.addFloat(double(i));
                 else
-                    row.addInteger(sqlite3_column_int64(s, c));
+                    row.addInteger(i);
                 return;
+            }
             case SQLITE_FLOAT:
                 if (type == FieldType::DateTime)
-                    row.addDateTime(sqlite3_column_double(s, c));
+                    row.addDateTime(sqlite3_value_double(v));
                 else
-                    row.addFloat(sqlite3_column_double(s, c));
+                    row.addFloat(sqlite3_value_double(v));
                 return;
             case SQLITE_BLOB: {
-                const void* p = sqlite3_column_blob(s, c);
-                row.addBlob(p, size_t(sqlite3_column_bytes(s, c)));
+                const void* p = sqlite3_value_blob(v);
+                row.addBlob(p, size_t(sqlite3_value_bytes(v)));
                 return;
             }
             default: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                const int n = sqlite3_column_bytes(s, c);
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const int n = sqlite3_value_bytes(v);
                 if (n == 0) {
                     row.addNull();  // an empty text is Null in the host database
                 } else if (type == FieldType::DateTime) {
