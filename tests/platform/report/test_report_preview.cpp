@@ -73,4 +73,31 @@ TEST_F(ReportPreviewTest, AFailureWhilePaintingClosesThePreviewAndIsRaisedByExec
     EXPECT_FALSE(preview.isVisible());
 }
 
+// Direct printing: the printer takes the report's paper and orientation, and the report places
+// its own margins on the whole sheet.
+TEST_F(ReportPreviewTest, PrintsOnAPrinterWithTheReportsPageLayout) {
+    addItems(60);
+    auto q = items();
+    Report r;
+    buildListing(r);
+    r.setDataset(q.get());
+    r.page().setOrientation(Orientation::Landscape);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath());
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(30, 30, 30, 30), QPageLayout::Millimeter);
+
+    const int pages = r.print(printer);
+    const int perPage = rowsPerPage(r);
+    EXPECT_EQ(pages, (60 + perPage - 1) / perPage);
+    const pdf::Layout layout = pdf::layout(pdfPath());
+    ASSERT_EQ(layout.pages.size(), pages);
+    EXPECT_GT(layout.pages[0].width, layout.pages[0].height);
+    const auto title = layout.find(QStringLiteral("Itens"));
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_NEAR(title[0].xMax, layout.pages[0].width - 10 * 72 / 25.4, 1.0);
+    EXPECT_NEAR(title[0].yMin, 10 * 72 / 25.4 + 40 * 0.75, 3.0);
+}
+
 }  // namespace
