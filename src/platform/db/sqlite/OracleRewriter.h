@@ -5,6 +5,8 @@
 
 #include <vector>
 
+struct sqlite3;
+
 namespace db::sqlite {
 
 // What the rewriter needs to know of the database it rewrites for.
@@ -24,5 +26,9 @@ struct Rewritten {
 
 // Rewrites one Oracle statement for SQLite. Raises DatabaseError naming a construct it does not know.
 Rewritten rewriteOracle(const QString& oracleSql, const Catalog& catalog);
+
+// The catalog of a connection: schemas from the names "S.TABLE" of its tables and views, functions from
+// the engine's function list. Raises DatabaseError when the engine cannot be read.
+Catalog loadCatalog(sqlite3* db);
 
 }  // namespace db::sqlite
