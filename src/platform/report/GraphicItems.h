@@ -9,7 +9,7 @@ namespace report {
 
 // A picture; stretched to the item's rectangle, or drawn at its own size from the top-left corner.
 class ReportImage : public ReportItem {
-  public:
+public:
     const QImage& image() const { return image_; }
     void setImage(const QImage& image) { image_ = image; }
     // Empties the picture: nothing prints.
@@ -20,7 +20,7 @@ class ReportImage : public ReportItem {
 
     void paint(RenderContext& context) override;
 
-  private:
+private:
     QImage image_;
     bool stretch_ = true;
 };
@@ -28,7 +28,7 @@ class ReportImage : public ReportItem {
 // A line or a rectangle. A horizontal line runs across the middle of the item's rectangle, a
 // vertical one down its middle. Pen widths are in screen pixels (1 = 1/96 inch).
 class ReportShape : public ReportItem {
-  public:
+public:
     enum class Kind { HorizontalLine, VerticalLine, Rectangle };
     Kind kind() const { return kind_; }
     void setKind(Kind kind) { kind_ = kind; }
@@ -39,7 +39,7 @@ class ReportShape : public ReportItem {
 
     void paint(RenderContext& context) override;
 
-  private:
+private:
     Kind kind_ = Kind::HorizontalLine;
     double penWidth_ = 1;
     QColor colour_ = Qt::black;

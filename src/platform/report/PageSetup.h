@@ -15,7 +15,7 @@ enum class Orientation { Portrait, Landscape };
 // millimetres; the usable area (the width of every band) is given in the report's units and
 // follows the orientation.
 class PageSetup {
-  public:
+public:
     // A4 portrait, margins of 10 mm, units in millimetres.
     PageSetup();
 
@@ -48,7 +48,7 @@ class PageSetup {
     // Layout for a paint device: the whole sheet, no margins (the report places its own margins).
     QPageLayout deviceLayout() const;
 
-  private:
+private:
     QPageSize paper_;
     Orientation orientation_ = Orientation::Portrait;
     QMarginsF margins_{10, 10, 10, 10};

@@ -21,7 +21,7 @@ constexpr double kEpsilon = 1e-6;
 // Walks a data set for one run: opens a closed one (and closes it again), keeps data-aware
 // controls quiet, and puts an open one back on the record where it was.
 class DatasetWalk {
-  public:
+public:
     explicit DatasetWalk(db::Dataset* dataset) : dataset_(dataset) {
         if (!dataset_) return;
         if (!dataset_->active()) {
@@ -50,7 +50,7 @@ class DatasetWalk {
     DatasetWalk(const DatasetWalk&) = delete;
     DatasetWalk& operator=(const DatasetWalk&) = delete;
 
-  private:
+private:
     db::Dataset* dataset_;
     bool opened_ = false;
     db::Dataset::Bookmark mark_ = 0;
@@ -59,7 +59,7 @@ class DatasetWalk {
 // Lays the bands out on pages and paints them. Vertical positions (`y_`) are in report units
 // from the top margin.
 class Renderer {
-  public:
+public:
     Renderer(Report& report, QPagedPaintDevice& device, QPainter& painter)
         : report_(report), device_(device) {
         const double unitsPerInch =
@@ -93,7 +93,7 @@ class Renderer {
         return context_.pageNumber;
     }
 
-  private:
+private:
     // Runs the band's event; false when the band is disabled or the event leaves it out.
     bool startBand(ReportBand& band) {
         ++context_.bandSerial;
@@ -123,10 +123,11 @@ class Renderer {
 
         for (const auto& item : band.items()) {
             if (!item->enabled()) continue;
-            const bool stretching = item->neededHeight(context_) > item->height() + kEpsilon;
-            const bool onSlice = stretching
-                                     ? item->top() < to && item->top() + item->neededHeight(context_) > from
-                                     : (item->top() >= from - kEpsilon || from == 0) && item->top() < to;
+            const bool onSlice =
+                item->paintsInParts()
+                    ? item->top() < to &&
+                          item->top() + std::max(item->height(), item->neededHeight(context_)) > from
+                    : (item->top() >= from - kEpsilon || from == 0) && item->top() < to;
             if (onSlice) item->paint(context_);
         }
 

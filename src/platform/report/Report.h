@@ -25,7 +25,7 @@ namespace report {
 // above the page footer, which sits at the bottom of every page. A report with no records still
 // prints one page. Derived report frames build their bands and items in their constructors.
 class Report {
-  public:
+public:
     Report();
     virtual ~Report();
     Report(const Report&) = delete;
@@ -82,7 +82,7 @@ class Report {
     // Pages of the last run.
     int pageCount() const { return pageCount_; }
 
-  private:
+private:
     QString title_;
     db::Dataset* dataset_ = nullptr;
     PageSetup page_;

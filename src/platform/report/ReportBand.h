@@ -28,7 +28,7 @@ struct BandFrame {
 
 // A horizontal strip of the page that holds items. Its width is the report's usable width.
 class ReportBand {
-  public:
+public:
     ReportBand(Report& report, BandKind kind, const QString& name);
     ReportBand(const ReportBand&) = delete;
     ReportBand& operator=(const ReportBand&) = delete;
@@ -84,7 +84,7 @@ class ReportBand {
 
     static constexpr double kPixelsBetweenItems = 10;
 
-  private:
+private:
     void adopt(std::unique_ptr<ReportItem> item, const QString& name);
 
     Report* report_;

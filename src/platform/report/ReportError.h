@@ -7,7 +7,7 @@ namespace report {
 // A report that cannot be printed as designed (a field that its data set lacks, bands that leave
 // no room on the page, an output file that cannot be written).
 class ReportError : public db::Error {
-  public:
+public:
     using db::Error::Error;
 };
 

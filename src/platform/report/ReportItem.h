@@ -39,7 +39,7 @@ struct RenderContext {
 
 // Something placed on a band at left, top, width and height in the report's units. Found by name.
 class ReportItem {
-  public:
+public:
     ReportItem() = default;
     virtual ~ReportItem();
     ReportItem(const ReportItem&) = delete;
@@ -84,10 +84,13 @@ class ReportItem {
     virtual double neededHeight(RenderContext& context);
     // Moves a page break (band units) up to the top of a line that it would cut through.
     virtual double adjustBreak(RenderContext& context, double breakAt);
+    // True for an item that paints, on each page, only its part that lies on the page (see
+    // RenderContext's slice); other items print whole on the page where their top is.
+    virtual bool paintsInParts() const { return false; }
     // Paints the item; context.origin is the band's top-left corner on the device.
     virtual void paint(RenderContext& context) = 0;
 
-  private:
+private:
     friend class ReportBand;
     QString name_;
     double left_ = 0;

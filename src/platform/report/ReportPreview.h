@@ -21,7 +21,7 @@ class Report;
 // shows nothing; exec() shows it modally.
 class ReportPreview : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit ReportPreview(Report& report, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
@@ -44,7 +44,7 @@ class ReportPreview : public QDialog {
     // What the report raised while the preview painted it, if anything.
     std::exception_ptr failure() const { return failure_; }
 
-  private:
+private:
     void paintRequested(QPrinter* printer);
     void savePdfClicked();
     void printClicked();

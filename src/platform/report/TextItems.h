@@ -21,7 +21,7 @@ enum class Alignment { Left, Right, Centre };
 // An item that prints one text: alignment within its rectangle, colours, and optionally sizing
 // itself to the text or aligning itself to the band's edges.
 class TextItem : public ReportItem {
-  public:
+public:
     Alignment alignment() const { return alignment_; }
     void setAlignment(Alignment alignment) { alignment_ = alignment; }
 
@@ -52,10 +52,10 @@ class TextItem : public ReportItem {
 
     void paint(RenderContext& context) override;
 
-  protected:
+protected:
     int qtAlignment() const;
 
-  private:
+private:
     Alignment alignment_ = Alignment::Left;
     bool autoSize_ = false;
     bool alignToBand_ = false;
@@ -66,18 +66,18 @@ class TextItem : public ReportItem {
 
 // Fixed text.
 class ReportLabel : public TextItem {
-  public:
+public:
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption) { caption_ = caption; }
     QString text(RenderContext& context) const override;
 
-  private:
+private:
     QString caption_;
 };
 
 // A field of a data set, by name: the report's data set unless the binding names another.
 class FieldBinding {
-  public:
+public:
     const QString& fieldName() const { return fieldName_; }
     void setFieldName(const QString& name) { fieldName_ = name; }
     db::Dataset* dataset() const { return dataset_; }
@@ -88,7 +88,7 @@ class FieldBinding {
     // The field on the current record, or nullptr when there is no data set or no record.
     const db::Field* current() const;
 
-  private:
+private:
     QString fieldName_;
     db::Dataset* dataset_ = nullptr;
     db::Dataset* resolvedDataset_ = nullptr;
@@ -98,7 +98,7 @@ class FieldBinding {
 // Value of a field of the current record. Without a display format of its own it prints the
 // field's display text (which follows the field's display format).
 class ReportDataText : public TextItem {
-  public:
+public:
     const QString& fieldName() const { return binding_.fieldName(); }
     void setFieldName(const QString& name) { binding_.setFieldName(name); }
     void setDataset(db::Dataset* dataset) { binding_.setDataset(dataset); }
@@ -110,14 +110,14 @@ class ReportDataText : public TextItem {
     void prepare(RenderContext& context) override;
     QString text(RenderContext& context) const override;
 
-  private:
+private:
     FieldBinding binding_;
     QString displayFormat_;
 };
 
 // Date and time of printing, or the page number, after an optional prefix.
 class ReportSystemData : public TextItem {
-  public:
+public:
     enum class Kind { DateTime, Date, Time, PageNumber };
     Kind kind() const { return kind_; }
     void setKind(Kind kind) { kind_ = kind; }
@@ -125,7 +125,7 @@ class ReportSystemData : public TextItem {
     void setPrefix(const QString& prefix) { prefix_ = prefix; }
     QString text(RenderContext& context) const override;
 
-  private:
+private:
     Kind kind_ = Kind::DateTime;
     QString prefix_;
 };
@@ -133,7 +133,7 @@ class ReportSystemData : public TextItem {
 // Word-wrapped text of a field (or fixed text when no field is named). A stretching memo grows
 // with its text and makes its band grow with it; a band taller than a page breaks between lines.
 class ReportMemo : public TextItem {
-  public:
+public:
     ReportMemo();
     ~ReportMemo() override;
 
@@ -149,9 +149,10 @@ class ReportMemo : public TextItem {
     QString text(RenderContext& context) const override;
     double neededHeight(RenderContext& context) override;
     double adjustBreak(RenderContext& context, double breakAt) override;
+    bool paintsInParts() const override { return true; }
     void paint(RenderContext& context) override;
 
-  private:
+private:
     struct Line {
         double top;     // band units
         double bottom;  // band units

@@ -48,7 +48,7 @@ TEST(Units, ScreenPixelsConvertAtNinetySixPerInch) {
 }
 
 class BandItems : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ensureApplication(); }
     Report report;
 };

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Memo texts made of words that name their row and place ("r03w017"), so that the PDF shows
 // whether each word printed once, in order, and where.
 class StretchingMemo : public ReportFixture {
-  protected:
+protected:
     QString words(int row, int count) const {
         QStringList out;
         for (int w = 1; w <= count; ++w)
@@ -143,22 +143,27 @@ class StretchingMemo : public ReportFixture {
         }
     }
     // The listing with the memo beside the name, 200 pixels wide and 17 high like the line.
-    int print() {
-        auto q = items();
-        Report r;
-        buildListing(r);
-        auto& memo = r.detail().add<ReportMemo>(QStringLiteral("OBS"));
+    void SetUp() override {
+        ReportFixture::SetUp();
+        if (IsSkipped()) return;
+        report = std::make_unique<Report>();
+        buildListing(*report);
+        auto& memo = report->detail().add<ReportMemo>(QStringLiteral("OBS"));
         memo.setFieldName(QStringLiteral("OBS"));
         memo.setGeometry(260, 0, 200, 17);
-        r.setDataset(q.get());
-        footerTopPt = layoutPageHeightPt(r) - kMarginPt - 30 * kPtPerPx;
-        return r.printToPdf(pdfPath());
+    }
+    int print() {
+        auto q = items();
+        report->setDataset(q.get());
+        footerTopPt = layoutPageHeightPt(*report) - kMarginPt - 30 * kPtPerPx;
+        return report->printToPdf(pdfPath());
     }
     static double layoutPageHeightPt(const Report& r) { return r.page().sheetSizeMm().height() * kPtPerMm; }
 
     // Checks every word of every row printed once, in order, inside the page body, with each
-    // row's lines below the previous row's.
-    void expectAllWordsInOrder(int n, const std::function<int(int)>& wordsPerRow) {
+    // row's lines below the previous row's; only words from `fromPt` to `toPt` across count.
+    void expectAllWordsInOrder(int n, const std::function<int(int)>& wordsPerRow, double fromPt = 0,
+                               double toPt = 1e9) {
         const pdf::Layout layout = pdf::layout(pdfPath());
         static const QRegularExpression token(QStringLiteral("^r(\\d\\d)w(\\d{4})$"));
         int row = 1, word = 1;
@@ -166,7 +171,7 @@ class StretchingMemo : public ReportFixture {
         int previousPage = 0;
         for (const pdf::Word& w : layout.words) {
             const auto m = token.match(w.text);
-            if (!m.hasMatch()) continue;
+            if (!m.hasMatch() || w.xMin < fromPt || w.xMin >= toPt) continue;
             while (row <= n && word > wordsPerRow(row)) ++row, word = 1;
             ASSERT_LE(row, n) << "extra word " << w.text.toStdString();
             ASSERT_EQ(m.captured(1).toInt(), row) << w.text.toStdString();
@@ -185,6 +190,7 @@ class StretchingMemo : public ReportFixture {
     }
 
     double footerTopPt = 0;
+    std::unique_ptr<Report> report;
 };
 
 TEST_F(StretchingMemo, GrowsItsBandSoLongTextsTakeMorePages) {
@@ -208,9 +214,16 @@ TEST_F(StretchingMemo, ATextLongerThanAPageBreaksBetweenLinesAcrossPages) {
     auto count = [](int row) { return row == 2 ? 1500 : 3; };
     addItems(3);
     setWords(3, count);
+    // A copy of the memo beside it, tall enough for its text so that it does not stretch: it too
+    // prints each part of its text on the page where that part falls.
+    auto& copy = report->detail().add<ReportMemo>(QStringLiteral("Copy"));
+    copy.setFieldName(QStringLiteral("OBS"));
+    copy.setGeometry(480, 0, 200, 100000);
     const int pages = print();
     EXPECT_GE(pages, 3);
-    expectAllWordsInOrder(3, count);
+    const double copyLeftPt = kMarginPt + 470 * kPtPerPx;  // between the two memos
+    expectAllWordsInOrder(3, count, 0, copyLeftPt);
+    expectAllWordsInOrder(3, count, copyLeftPt, 1e9);
     const QStringList texts = pdf::pageTexts(pdfPath());
     ASSERT_EQ(texts.size(), pages);
     for (int p = 0; p < pages; ++p) {
