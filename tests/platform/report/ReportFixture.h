@@ -25,7 +25,7 @@ inline void ensureApplication() {
 // screen pixels, a header with a title, a column header, one detail line per item and a footer
 // with the page number.
 class ReportFixture : public DbFixture {
-  protected:
+protected:
     void SetUp() override {
         ensureApplication();
         if (!pdf::toolsAvailable()) GTEST_SKIP() << "poppler's pdftotext and pdfimages are not installed";
@@ -34,7 +34,7 @@ class ReportFixture : public DbFixture {
                   DATA DATE, OBS VARCHAR2(4000)))");
     }
 
-  public:
+public:
     // Items 1..count named "Item0001"...; VALOR = id * 1.5; DATA = 2024-01-01 + id days.
     void addItems(int count) {
         const QByteArray sql =
@@ -53,7 +53,7 @@ class ReportFixture : public DbFixture {
         return q;
     }
 
-  protected:
+protected:
     QString pdfPath(const QString& name = QStringLiteral("out.pdf")) const { return dir.filePath(name); }
 
     // Header 66, column header 20, detail 17 and footer 30 pixels high: detail bands on a page.
