@@ -1,0 +1,63 @@
+-- Schema KELMO: database users of the system, their rights per company and per screen, the
+-- installation's configuration row and the readable texts of error messages.
+
+CREATE TABLE "KELMO.USUARIO" (
+    USUARIO        VARCHAR2(30) NOT NULL,  -- database user name, in capitals
+    NOME           VARCHAR2(60) NOT NULL,
+    CODIGO_EMPRESA NUMBER,                 -- company made current when the user logs on
+    ATIVO          NUMBER(1)    DEFAULT 1 NOT NULL,
+    CONSTRAINT PK_USUARIO PRIMARY KEY (USUARIO),
+    CONSTRAINT FK_USUARIO_EMPRESA FOREIGN KEY (CODIGO_EMPRESA) REFERENCES "KELMO_FIS.EMPRESA" (CODIGO_EMPRESA),
+    CONSTRAINT CK_USUARIO_ATIVO CHECK (ATIVO IN (0, 1))
+);
+
+-- Companies a user may work with (KELMO.PERMISSAO_EMPRESA).
+CREATE TABLE "KELMO.USUARIO_EMPRESA" (
+    USUARIO        VARCHAR2(30) NOT NULL,
+    CODIGO_EMPRESA NUMBER       NOT NULL,
+    CONSTRAINT PK_USUARIO_EMPRESA PRIMARY KEY (USUARIO, CODIGO_EMPRESA),
+    CONSTRAINT FK_USUARIO_EMPRESA_USUARIO FOREIGN KEY (USUARIO) REFERENCES "KELMO.USUARIO" (USUARIO),
+    CONSTRAINT FK_USUARIO_EMPRESA_EMPRESA FOREIGN KEY (CODIGO_EMPRESA) REFERENCES "KELMO_FIS.EMPRESA" (CODIGO_EMPRESA)
+);
+CREATE INDEX "KELMO.IX_USUARIO_EMPRESA_EMPRESA" ON "KELMO.USUARIO_EMPRESA" (CODIGO_EMPRESA);
+
+-- What a user may not do on a screen (KELMO.PKG_KELMO.GET_NO_INSERT, GET_NO_UPDATE, GET_NO_DELETE).
+-- TELA is the screen's name in capitals, as the host names it with KELMO.PKG_KELMO.SET_TELA.
+CREATE TABLE "KELMO.PERMISSAO_TELA" (
+    USUARIO   VARCHAR2(30) NOT NULL,
+    TELA      VARCHAR2(60) NOT NULL,
+    NO_INSERT NUMBER(1)    DEFAULT 0 NOT NULL,
+    NO_UPDATE NUMBER(1)    DEFAULT 0 NOT NULL,
+    NO_DELETE NUMBER(1)    DEFAULT 0 NOT NULL,
+    CONSTRAINT PK_PERMISSAO_TELA PRIMARY KEY (USUARIO, TELA),
+    CONSTRAINT FK_PERMISSAO_TELA_USUARIO FOREIGN KEY (USUARIO) REFERENCES "KELMO.USUARIO" (USUARIO),
+    CONSTRAINT CK_PERMISSAO_TELA_FLAGS CHECK (NO_INSERT IN (0, 1) AND NO_UPDATE IN (0, 1) AND NO_DELETE IN (0, 1))
+);
+
+-- The installation's switches: exactly one row.
+CREATE TABLE "KELMO.CONFIG_KELMO" (
+    CODIGO_CONFIG                NUMBER(1) DEFAULT 1 NOT NULL,
+    UTILIZA_BAIXA_SOLICIT_COMPRA NUMBER(1) DEFAULT 0 NOT NULL,  -- requests are written off from stock
+    PLANO_CONTAS_UNIFICADO       NUMBER(1) DEFAULT 0 NOT NULL,  -- ledger accounts take the place of commitments
+    UTILIZA_REPLICACAO_DADOS     NUMBER(1) DEFAULT 0 NOT NULL,  -- the company of a request is fixed
+    DATA_SOLICITACAO_COMPRA      NUMBER(1) DEFAULT 1 NOT NULL,  -- the request date may be typed
+    UTILIZA_LEAD_TIME            NUMBER(1) DEFAULT 0 NOT NULL,  -- delivery forecast from the lead time
+    UTILIZA_GRUPO_CONTAS         NUMBER(1) DEFAULT 0 NOT NULL,  -- stock accounts per company and group
+    CONSTRAINT PK_CONFIG_KELMO PRIMARY KEY (CODIGO_CONFIG),
+    CONSTRAINT CK_CONFIG_KELMO_UNICA CHECK (CODIGO_CONFIG = 1),
+    CONSTRAINT CK_CONFIG_KELMO_CHAVES CHECK (UTILIZA_BAIXA_SOLICIT_COMPRA IN (0, 1) AND PLANO_CONTAS_UNIFICADO IN (0, 1)
+                                             AND UTILIZA_REPLICACAO_DADOS IN (0, 1) AND DATA_SOLICITACAO_COMPRA IN (0, 1)
+                                             AND UTILIZA_LEAD_TIME IN (0, 1) AND UTILIZA_GRUPO_CONTAS IN (0, 1))
+);
+
+-- Readable texts for raw error messages (KELMO.PKG_ERRO.MENSAGEM_ERRO). PADRAO is a LIKE pattern
+-- matched case-sensitively against the whole raw message ('%' any text, '_' one character,
+-- '\' escapes); the row with the lowest ID that matches wins. In MENSAGEM, {DETALHE} stands for the
+-- raw text after its first ': ' and {COLUNA} for the last dotted part of that detail.
+CREATE TABLE "KELMO.MENSAGEM_ERRO" (
+    ID_MENSAGEM_ERRO NUMBER         NOT NULL,
+    PADRAO           VARCHAR2(400)  NOT NULL,
+    MENSAGEM         VARCHAR2(2000) NOT NULL,
+    CONSTRAINT PK_MENSAGEM_ERRO PRIMARY KEY (ID_MENSAGEM_ERRO),
+    CONSTRAINT UK_MENSAGEM_ERRO_PADRAO UNIQUE (PADRAO)
+);
