@@ -23,6 +23,8 @@ public:
     DataSource& operator=(const DataSource&) = delete;
 
     QString objectName;
+    // Typing into a bound control puts a browsing dataset into edit state.
+    bool autoEdit = true;
 
     Dataset* dataSet() const { return dataset_; }
     void setDataSet(Dataset* dataset);

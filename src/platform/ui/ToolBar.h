@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QFrame>
+#include <QToolButton>
+
+#include <functional>
+
+class QHBoxLayout;
+
+namespace ui {
+
+// A flat tool button: caption under its picture, never takes the focus, hint shown as tooltip
+// or not. A user's click runs the handler inside the application's guard; click() runs it
+// directly (also while the button is disabled), so an abort or error reaches the caller.
+class ToolButton : public QToolButton {
+    Q_OBJECT
+public:
+    ToolButton(const QString& name, const QString& caption, QWidget* parent = nullptr);
+
+    std::function<void()> onClick;
+    void click();
+
+    const QString& hint() const { return hint_; }
+    void setHint(const QString& hint, bool shown);
+    bool hintShown() const { return hintShown_; }
+
+    // The system's look: bold navy caption, MS Sans Serif 8 (or the nearest font).
+    void setNavyBold();
+
+private:
+    QString hint_;
+    bool hintShown_ = false;
+};
+
+// The white tool panel across the top of a window: a 5-pixel strip, the tool bar and a bottom line.
+// Children are named as the designs name them: Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel.
+class ToolPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit ToolPanel(QWidget* parent, int height = 37, const QString& name = QStringLiteral("Panel_ToolBar"));
+
+    QWidget* toolBar() const { return toolBar_; }
+    ToolButton* addButton(const QString& name, const QString& caption, int width = 65, int height = 26);
+    // A thin divider between button groups.
+    QWidget* addDivider(const QString& name = QString());
+    ToolButton* button(const QString& name) const;
+
+private:
+    QWidget* toolBar_;
+    QHBoxLayout* layout_;
+};
+
+}  // namespace ui

@@ -1,0 +1,151 @@
+#pragma once
+
+// Helpers for tests that drive windows: answering modal dialogs, finding controls, typing and keys.
+
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+// Answers the modal windows that a step opens, in order: a message dialog by its text (and kind),
+// choosing a button by caption; any other modal window by object name, with an action. An
+// unexpected modal window fails the test and is closed so that the step can go on.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+    ~DialogAnswerer() override {
+        for (const Expectation& e : pending_) ADD_FAILURE() << "expected dialog not shown: " << e.what.toStdString();
+    }
+
+    DialogAnswerer& answer(const QString& text, ui::MsgKind kind, const QString& button) {
+        pending_.push_back({text, kind, button, {}, false});
+        return *this;
+    }
+    // A message dialog whose text contains `part`.
+    DialogAnswerer& answerContaining(const QString& part, ui::MsgKind kind, const QString& button) {
+        pending_.push_back({part, kind, button, {}, true});
+        return *this;
+    }
+    // A modal window (not a message dialog) with this object name; the action must close it.
+    DialogAnswerer& onWindow(const QString& objectName, std::function<void(QWidget*)> action) {
+        pending_.push_back({objectName, std::nullopt, QString(), std::move(action), false});
+        return *this;
+    }
+
+    bool done() const { return pending_.empty(); }
+    // Texts of every message dialog seen, in order.
+    QStringList seen;
+
+private:
+    struct Expectation {
+        QString what;
+        std::optional<ui::MsgKind> kind;
+        QString button;
+        std::function<void(QWidget*)> action;
+        bool contains;
+    };
+
+    static std::optional<ui::MsgKind> kindOf(const QMessageBox* box) {
+        switch (box->icon()) {
+            case QMessageBox::Critical: return ui::MsgKind::Error;
+            case QMessageBox::Warning: return ui::MsgKind::Warning;
+            case QMessageBox::Information: return ui::MsgKind::Information;
+            case QMessageBox::Question: return ui::MsgKind::Confirmation;
+            default: return std::nullopt;
+        }
+    }
+
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled_ || !modal->isVisible()) return;
+        handled_ = modal;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box) seen << box->text();
+        if (pending_.empty()) return unexpected(modal, box);
+        Expectation e = pending_.front();
+        if (box && !e.action) {
+            const bool textOk = e.contains ? box->text().contains(e.what) : box->text() == e.what;
+            if (!textOk || (e.kind && kindOf(box) != e.kind)) return unexpected(modal, box);
+            pending_.pop_front();
+            EXPECT_EQ(box->windowTitle(), ui::messageTitle(e.kind.value_or(ui::MsgKind::Information)));
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == e.button) {
+                    QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+                    return;
+                }
+            }
+            ADD_FAILURE() << "dialog \"" << box->text().toStdString() << "\" has no button " << e.button.toStdString();
+            box->reject();
+            return;
+        }
+        if (!box && e.action && modal->objectName() == e.what) {
+            pending_.pop_front();
+            QPointer<QWidget> target(modal);
+            QTimer::singleShot(0, modal, [target, action = e.action] {
+                if (target) action(target);
+            });
+            return;
+        }
+        unexpected(modal, box);
+    }
+
+    void unexpected(QWidget* modal, QMessageBox* box) {
+        ADD_FAILURE() << "unexpected modal window " << modal->objectName().toStdString() << ": "
+                      << (box ? box->text().toStdString() : std::string());
+        if (box)
+            box->reject();
+        else
+            modal->close();
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> handled_;
+    std::deque<Expectation> pending_;
+};
+
+template <class T = QWidget>
+T* control(const QWidget* root, const QString& name) {
+    T* w = root->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << "no control " << name.toStdString();
+    return w;
+}
+
+// Gives the focus to a widget of a shown window, as a click would.
+inline void focus(QWidget* widget) {
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+// Types text into a widget that has the focus.
+inline void type(QWidget* widget, const QString& text) {
+    focus(widget);
+    QTest::keyClicks(widget, text);
+}
+
+// Presses a key on the focused widget of the window, as the keyboard would.
+inline void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != window) target = window;
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+}
+
+}  // namespace testsupport
