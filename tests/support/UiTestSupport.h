@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -134,10 +135,17 @@ inline void focus(QWidget* widget) {
     QApplication::processEvents();
 }
 
-// Types text into a widget that has the focus.
+// Types text into a widget, giving it the focus first.
 inline void type(QWidget* widget, const QString& text) {
     focus(widget);
     QTest::keyClicks(widget, text);
+}
+
+// Replaces the whole text of an edit by typing.
+inline void retype(QLineEdit* edit, const QString& text) {
+    focus(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
 }
 
 // Presses a key on the focused widget of the window, as the keyboard would.

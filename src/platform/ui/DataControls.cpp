@@ -4,6 +4,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QButtonGroup>
+#include <QSignalBlocker>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -76,6 +77,26 @@ void FieldLink::dataEvent(db::DataEvent event, db::Field* field) {
     if (refresh_ && !updating_) refresh_();
 }
 
+namespace {
+
+// Puts the record into edit state for text the user just typed. Going into edit state
+// redisplays the field, so the typed text and cursor are put back afterwards.
+bool startEdit(FieldLink& link, QLineEdit* edit) {
+    if (link.editing()) return true;
+    const QString typed = edit->text();
+    const int cursor = edit->cursorPosition();
+    const bool ok = Application::instance().guard([&] {
+        if (!link.edit()) throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
+    });
+    if (!ok) return false;
+    const QSignalBlocker block(edit);
+    edit->setText(typed);
+    edit->setCursorPosition(cursor);
+    return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(const QString& name, QWidget* parent)
@@ -84,9 +105,7 @@ DBEdit::DBEdit(const QString& name, QWidget* parent)
     setControlKind(this, ControlKind::DataEdit);
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (settingText_) return;
-        if (!Application::instance().guard([this] {
-                if (!link_.edit()) throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
-            })) {
+        if (!startEdit(link_, this)) {
             reset();
             return;
         }
@@ -120,8 +139,8 @@ void DBEdit::commitEdit() {
 }
 
 void DBEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
     if (!modified_) reset();  // edit text without display format
+    QLineEdit::focusInEvent(event);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {
@@ -149,11 +168,21 @@ DBMemo::DBMemo(const QString& name, QWidget* parent)
             setTextCursor(c);
             settingText_ = false;
         }
-        if (!Application::instance().guard([this] {
-                if (!link_.edit()) throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
-            })) {
-            reset();
-            return;
+        if (!link_.editing()) {
+            const QString typed = toPlainText();
+            const int at = textCursor().position();
+            if (!Application::instance().guard([this] {
+                    if (!link_.edit()) throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
+                })) {
+                reset();
+                return;
+            }
+            settingText_ = true;
+            setPlainText(typed);
+            QTextCursor c = textCursor();
+            c.setPosition(at);
+            setTextCursor(c);
+            settingText_ = false;
         }
         modified_ = true;
     });
@@ -281,9 +310,7 @@ DBDateEdit::DBDateEdit(const QString& name, QWidget* parent)
     setInputMask(QStringLiteral("99/99/9999;_"));
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (settingText_) return;
-        if (link_.field() && !Application::instance().guard([this] {
-                if (!link_.edit()) throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
-            })) {
+        if (link_.field() && !startEdit(link_, this)) {
             reset();
             return;
         }

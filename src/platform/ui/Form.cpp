@@ -168,8 +168,9 @@ void Form::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- focus and exits
 
 QWidget* Form::activeControl() const {
-    QWidget* f = QApplication::focusWidget();
-    if (!f || f->window() != this || f == this) return nullptr;
+    // The window's focus child, also while another window (a dialog) is active over it.
+    QWidget* f = focusWidget();
+    if (!f || f == this) return nullptr;
     return controlOf(f);
 }
 
