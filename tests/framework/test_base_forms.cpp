@@ -1,0 +1,132 @@
+#include "framework/C_Form.h"
+#include "framework/C_Form5.h"
+#include "platform/ui/ControlKind.h"
+#include "support/UiTestSupport.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace testsupport;
+
+namespace {
+
+// A descendant with an edit, a memo, a data grid and another edit, in tab order.
+template <class Base>
+class Window : public Base {
+public:
+    Window() {
+        auto* box = static_cast<QVBoxLayout*>(this->layout());
+        first = new QLineEdit(this);
+        first->setObjectName("Edit1");
+        memo = new QPlainTextEdit(this);
+        memo->setObjectName("Memo1");
+        grid = new QTableView(this);
+        grid->setObjectName("DBGrid1");
+        ui::setControlKind(grid, ui::ControlKind::DataGrid);
+        model.setRowCount(2);
+        model.setColumnCount(3);
+        grid->setModel(&model);
+        last = new QLineEdit(this);
+        last->setObjectName("Edit2");
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(memo), static_cast<QWidget*>(grid),
+                           static_cast<QWidget*>(last)})
+            box->insertWidget(box->count() - 1, w);
+    }
+    void B_SairClick() override {
+        ++sairClicks;
+        if (closes) Base::B_SairClick();
+    }
+    QLineEdit* first;
+    QPlainTextEdit* memo;
+    QTableView* grid;
+    QLineEdit* last;
+    QStandardItemModel model;
+    int sairClicks = 0;
+    bool closes = true;
+};
+
+template <class Base>
+class BaseFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = ui::Form::create<Window<Base>>();
+        form->show();
+    }
+    void TearDown() override { form->release(); }
+    Window<Base>* form;
+};
+
+using Generations = ::testing::Types<framework::TF_Single_Form, framework::TF_Single_Form5>;
+TYPED_TEST_SUITE(BaseFormTest, Generations);
+
+TYPED_TEST(BaseFormTest, EnterMovesToTheNextFieldAndWrapsTheGridsColumns) {
+    auto* f = this->form;
+    focus(f->first);
+    press(f, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), f->memo);
+
+    focus(f->grid);
+    f->grid->setCurrentIndex(f->model.index(1, 1));
+    press(f, Qt::Key_Return);
+    EXPECT_EQ(f->grid->currentIndex().column(), 2);
+    press(f, Qt::Key_Return);
+    EXPECT_EQ(f->grid->currentIndex().column(), 0);  // from the last column back to the first
+    EXPECT_EQ(f->grid->currentIndex().row(), 1);
+    EXPECT_EQ(f->focusWidget(), f->grid);
+    f->grid->setColumnHidden(0, true);
+    press(f, Qt::Key_Return);
+    press(f, Qt::Key_Return);
+    press(f, Qt::Key_Return);
+    EXPECT_EQ(f->grid->currentIndex().column(), 1);  // hidden columns are skipped
+}
+
+TYPED_TEST(BaseFormTest, EscRunsTheDescendantsCloseButton) {
+    auto* f = this->form;
+    focus(f->first);
+    f->closes = false;
+    press(f, Qt::Key_Escape);
+    EXPECT_EQ(f->sairClicks, 1);
+    EXPECT_TRUE(f->isVisible());
+    f->closes = true;
+    press(f, Qt::Key_Escape);
+    EXPECT_EQ(f->sairClicks, 2);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST(EnterInAMemo, MovesOnInTheFirstGenerationAndBreaksTheLineInTheSecond) {
+    auto* one = ui::Form::create<Window<framework::TF_Single_Form>>();
+    auto* five = ui::Form::create<Window<framework::TF_Single_Form5>>();
+    one->show();
+    five->show();
+    type(one->memo, "abc");
+    press(one, Qt::Key_Return);
+    EXPECT_EQ(one->focusWidget(), one->grid);
+    EXPECT_EQ(one->memo->toPlainText(), "abc");
+    type(five->memo, "abc");
+    press(five, Qt::Key_Return);
+    EXPECT_EQ(five->focusWidget(), five->memo);
+    EXPECT_EQ(five->memo->toPlainText(), "abc\n");
+    one->release();
+    five->release();
+}
+
+TEST(BaseForms, CarryTheDesignedNamesAndTexts) {
+    auto* five = ui::Form::create<framework::TF_Single_Form5>();
+    EXPECT_EQ(five->B_Sair->text(), "&Sair");
+    EXPECT_EQ(five->B_Sair->toolTip(), "Fechar a tela");
+    EXPECT_EQ(five->Sair1->text(), "&Sair");
+    EXPECT_NE(five->findChild<QWidget*>("Panel_TopToolBar"), nullptr);
+    EXPECT_NE(five->findChild<QWidget*>("Bevel_Panel"), nullptr);
+    EXPECT_NE(five->findChild<QWidget*>("Panel_Separator_1"), nullptr);
+    EXPECT_EQ(five->B_Sair->focusPolicy(), Qt::NoFocus);
+    five->release();
+    auto* one = ui::Form::create<framework::TF_Single_Form>();
+    EXPECT_EQ(one->B_Sair->toolTip(), "Cerra la pantalla");
+    EXPECT_EQ(one->Sair1->text(), "&Salir");
+    one->release();
+}
+
+}  // namespace
