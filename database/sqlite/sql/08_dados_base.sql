@@ -48,6 +48,8 @@ INSERT INTO "KELMO.MENSAGEM_ERRO" (ID_MENSAGEM_ERRO, PADRAO, MENSAGEM) VALUES
      'Papel de acesso do sistema inexistente no banco de dados. Contate o administrador do banco de dados.'),
     (160, 'ORA-01017:%',
      'Usuário inválido ou inativo: conexão recusada.'),
+    (165, 'ORA-28000:%',
+     'Usuário bloqueado: conexão recusada.'),
     (170, 'ORA-01012:%',
      'Sessão sem usuário conectado ao banco de dados.'),
     (180, 'ORA-02289:%',
