@@ -10,7 +10,9 @@
 #include <QUuid>
 
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace kelmodb {
 
@@ -164,7 +166,21 @@ int kelmoRegisterDatabase(sqlite3* db) {
     using namespace kelmodb;
     int rc = db::sqlite::registerOracleFunctions(db);
     if (rc != SQLITE_OK) return rc;
-    auto session = std::make_shared<Session>(db);
+    // Registering again on the same connection (the extension loaded by a host that registered
+    // already) keeps the session: its user, company and screen stay as they were.
+    static std::mutex mutex;
+    static std::map<sqlite3*, std::weak_ptr<Session>> sessions;
+    std::shared_ptr<Session> session;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = sessions.begin(); it != sessions.end();)
+            it = it->second.expired() ? sessions.erase(it) : ++it;
+        session = sessions[db].lock();
+        if (!session) {
+            session = std::make_shared<Session>(db);
+            sessions[db] = session;
+        }
+    }
     const std::pair<const FunctionDef*, int> tables[] = {{kSessionFunctions, kSessionFunctionCount},
                                                          {kMaterialFunctions, kMaterialFunctionCount},
                                                          {kSequenceFunctions, kSequenceFunctionCount}};

@@ -49,6 +49,17 @@ TEST_F(SessionFunctionsTest, LoginNamesTheUserAndMakesHisDefaultCompanyCurrent) 
     EXPECT_TRUE(value(kEmpresaAtual).isNull());
 }
 
+TEST_F(SessionFunctionsTest, RegisteringAgainOnTheSameConnectionKeepsTheSession) {
+    login("ANA");
+    run(kSetEmpresa, {{QStringLiteral("empresa"), 1.0}});
+    run(QStringLiteral("INSERT INTO kelmo.kelmo_session (NAME, C_VALUE) VALUES ('*BDE*LANGUAGE', '3')"));
+    ASSERT_EQ(kelmoRegisterDatabase(host), SQLITE_OK);
+    EXPECT_EQ(value(QStringLiteral("SELECT USER \"USER\" FROM DUAL")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(value(kEmpresaAtual).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT C_VALUE FROM kelmo.kelmo_session")).toString(),
+              QStringLiteral("3"));
+}
+
 TEST_F(SessionFunctionsTest, LoginRefusesUnknownAndLockedUsers) {
     EXPECT_TRUE(loginError("NINGUEM").startsWith(QStringLiteral("ORA-01017")));
     EXPECT_TRUE(loginError("").startsWith(QStringLiteral("ORA-01017")));
