@@ -1,0 +1,503 @@
+#include "platform/ui/GridModel.h"
+
+#include "platform/db/Field.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GridBase.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ui {
+
+using db::Dataset;
+using db::DatasetState;
+using db::FieldType;
+
+QVariant GridDrawCell::value(const QString& fieldName) const {
+    if (!dataset || !dataset->active()) return QVariant();
+    const db::Field* f = dataset->findField(fieldName);
+    return f ? dataset->rowValue(row, f->index()) : QVariant();
+}
+
+GridModel::GridModel(GridBase* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+GridModel::~GridModel() {
+    if (source_) source_->removeLink(this);
+}
+
+void GridModel::setDataSource(db::DataSource* source) {
+    if (source == source_) return;
+    if (source_) source_->removeLink(this);
+    source_ = source;
+    if (source_) source_->addLink(this);
+    dataEvent(db::DataEvent::LayoutChanged, nullptr);
+}
+
+Dataset* GridModel::dataSet() const {
+    if (!source_ || !source_->enabled()) return nullptr;
+    Dataset* ds = source_->dataSet();
+    return ds && ds->active() ? ds : nullptr;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_->columnCount();
+}
+
+int GridModel::fieldIndex(int column) const {
+    return column >= 0 && column < int(fieldIndex_.size()) ? fieldIndex_[size_t(column)] : -1;
+}
+
+void GridModel::resolveFields() {
+    Dataset* ds = dataSet();
+    fieldIndex_.assign(size_t(grid_->columnCount()), -1);
+    if (!ds) return;
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        const db::Field* f = ds->findField(grid_->column(c).fieldName());
+        fieldIndex_[size_t(c)] = f ? f->index() : -1;
+    }
+}
+
+// ---------------------------------------------------------------- rows
+
+int GridModel::displayRows(Dataset* ds) const {
+    return shown_ + (ds && ds->state() == DatasetState::Insert ? 1 : 0);
+}
+
+int GridModel::dataRow(int viewRow) const {
+    if (viewRow < 0 || viewRow >= count_) return -1;
+    return order_.empty() ? viewRow : order_[size_t(viewRow)];
+}
+
+int GridModel::viewRow(int dataRow) const {
+    if (dataRow < 0) return -1;
+    if (order_.empty()) return dataRow < count_ ? dataRow : -1;
+    return dataRow < int(inverse_.size()) ? inverse_[size_t(dataRow)] : -1;
+}
+
+int GridModel::currentViewRow() const {
+    Dataset* ds = dataSet();
+    if (!ds || ds->recNo() <= 0) return -1;
+    return viewRow(ds->recNo() - 1);
+}
+
+// Makes the view show the first `stored` rows of the dataset (as far as they exist).
+void GridModel::showStoredRows(int stored) {
+    Dataset* ds = dataSet();
+    if (!ds || !order_.empty()) return;
+    if (stored > ds->rowsRead() && !ds->allRowsRead()) ds->rowStatus(stored - 1);  // reads up to that row
+    stored = std::min(stored, ds->rowsRead());
+    if (stored <= shown_) return;
+    const int added = stored - shown_;
+    beginInsertRows(QModelIndex(), count_, count_ + added - 1);
+    shown_ = stored;
+    count_ += added;
+    lastRowsRead_ = ds->rowsRead();
+    endInsertRows();
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    if (parent.isValid() || !order_.empty()) return false;
+    Dataset* ds = dataSet();
+    return ds && (shown_ < ds->rowsRead() || !ds->allRowsRead());
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid()) return;
+    try {
+        showStoredRows(shown_ + batch_);
+    } catch (...) {
+        reportLater(std::current_exception());
+    }
+    emit rowsRefreshed();
+}
+
+void GridModel::fetchAllRows() {
+    Dataset* ds = dataSet();
+    if (!ds) return;
+    ds->fetchAll();
+    showStoredRows(ds->rowsRead());
+    emit rowsRefreshed();
+}
+
+void GridModel::refresh(bool replaced) {
+    Dataset* ds = dataSet();
+    int wanted = 0;
+    if (!ds) {
+        shown_ = 0;
+        order_.clear();
+        inverse_.clear();
+        lastRowsRead_ = 0;
+        wasInserting_ = false;
+    } else if (!keys_.empty()) {
+        ds->fetchAll();
+        shown_ = ds->rowsRead();
+        buildOrder();
+        wanted = int(order_.size());
+    } else {
+        const bool inserting = ds->state() == DatasetState::Insert;
+        const int rows = ds->rowsRead();
+        if (replaced) {
+            shown_ = std::min(rows, std::max(shown_, 1));
+        } else if (wasInserting_ && !inserting && rows == lastRowsRead_ + 1) {
+            ++shown_;  // the record inserted among the rows shown was posted
+        } else if (rows == lastRowsRead_ - 1 && ds->recNo() <= shown_) {
+            --shown_;  // a record shown was deleted
+        }
+        // The current record is always among the rows shown.
+        const int current = ds->recNo();
+        const int needed = inserting ? current - 1 : current;
+        shown_ = std::clamp(std::max(shown_, needed), 0, rows);
+        lastRowsRead_ = rows;
+        wasInserting_ = inserting;
+        order_.clear();
+        inverse_.clear();
+        wanted = displayRows(ds);
+    }
+
+    if (replaced && count_ > 0) {
+        beginRemoveRows(QModelIndex(), 0, count_ - 1);
+        count_ = 0;
+        endRemoveRows();
+    }
+    if (wanted < count_) {
+        beginRemoveRows(QModelIndex(), wanted, count_ - 1);
+        count_ = wanted;
+        endRemoveRows();
+    } else if (wanted > count_) {
+        beginInsertRows(QModelIndex(), count_, wanted - 1);
+        count_ = wanted;
+        endInsertRows();
+    }
+    appearanceChanged();
+    if (count_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
+    if (count_ > 0) emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
+    errorReported_ = false;
+    emit rowsRefreshed();
+    emit currentRecordMoved();
+}
+
+// ---------------------------------------------------------------- sorting
+
+namespace {
+
+int compareValues(const QVariant& a, const QVariant& b, FieldType type, const QCollator& collator) {
+    const bool na = db::isNull(a), nb = db::isNull(b);
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    try {
+        switch (type) {
+            case FieldType::Integer:
+            case FieldType::Float: {
+                const double x = db::variantToFloat(a), y = db::variantToFloat(b);
+                return x < y ? -1 : (x > y ? 1 : 0);
+            }
+            case FieldType::DateTime: {
+                const QDateTime x = db::variantToDateTime(a), y = db::variantToDateTime(b);
+                return x < y ? -1 : (x > y ? 1 : 0);
+            }
+            default:
+                break;
+        }
+    } catch (const db::Error&) {
+    }
+    return collator.compare(db::variantToString(a), db::variantToString(b));
+}
+
+}  // namespace
+
+void GridModel::buildOrder() {
+    Dataset* ds = dataSet();
+    const int n = displayRows(ds);
+    order_.resize(size_t(n));
+    std::iota(order_.begin(), order_.end(), 0);
+    struct Key {
+        std::vector<QVariant> values;
+        FieldType type;
+        bool ascending;
+    };
+    std::vector<Key> keys;
+    QCollator collator;  // the user's locale, letters before case
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (const GridSortKey& k : keys_) {
+        const int f = fieldIndex(k.column);
+        if (!ds || f < 0) continue;
+        Key key{std::vector<QVariant>(size_t(n)), ds->field(f).dataType(), k.ascending};
+        for (int r = 0; r < n; ++r) key.values[size_t(r)] = ds->rowValue(r, f);
+        keys.push_back(std::move(key));
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        for (const Key& k : keys) {
+            const int c = compareValues(k.values[size_t(a)], k.values[size_t(b)], k.type, collator);
+            if (c != 0) return k.ascending ? c < 0 : c > 0;
+        }
+        return false;
+    });
+    inverse_.assign(size_t(n), -1);
+    for (int v = 0; v < n; ++v) inverse_[size_t(order_[size_t(v)])] = v;
+}
+
+void GridModel::setSortKeys(std::vector<GridSortKey> keys) {
+    keys_ = std::move(keys);
+    if (dataSet()) {
+        if (!keys_.empty()) dataSet()->fetchAll();
+        refresh(false);
+    }
+    emit rowsSorted();
+}
+
+// ---------------------------------------------------------------- values and cells
+
+QVariant GridModel::value(int dataRow, int column) const {
+    Dataset* ds = dataSet();
+    const int f = fieldIndex(column);
+    if (!ds || f < 0 || dataRow < 0) return QVariant();
+    return ds->rowValue(dataRow, f);
+}
+
+QString GridModel::displayText(int dataRow, int column) const {
+    Dataset* ds = dataSet();
+    const int f = fieldIndex(column);
+    if (!ds || f < 0 || dataRow < 0) return QString();
+    const QVariant v = ds->rowValue(dataRow, f);
+    if (db::isNull(v)) return QString();
+    const db::Field& field = ds->field(f);
+    const QString& format = field.displayFormat();
+    if (!format.isEmpty()) {
+        const FieldType t = field.dataType();
+        if (t == FieldType::Integer || t == FieldType::Float)
+            return db::formatFloat(format, db::variantToFloat(v));
+        if (t == FieldType::DateTime) return db::formatDateTime(format, db::variantToDateTime(v));
+    }
+    return db::variantToString(v);
+}
+
+const GridModel::Cell& GridModel::cell(int viewRow, int column) const {
+    if (cache_.row == viewRow && cache_.column == column && cache_.generation == generation_) return cache_;
+    GridDrawCell draw;
+    draw.dataset = dataSet();
+    draw.row = dataRow(viewRow);
+    draw.column = &grid_->column(column);
+    grid_->drawCell(draw, viewRow, column);
+    cache_.row = viewRow;
+    cache_.column = column;
+    cache_.generation = generation_;
+    cache_.text = draw.textColor.isValid() ? QVariant(draw.textColor) : QVariant();
+    cache_.background = draw.background.isValid() ? QVariant(draw.background) : QVariant();
+    cache_.font = draw.font ? QVariant(*draw.font) : QVariant();
+    return cache_;
+}
+
+void GridModel::appearanceChanged() {
+    ++generation_;
+    cache_.row = -1;
+}
+
+bool GridModel::cellEditable(int column) const {
+    return !grid_->readOnly() && !grid_->column(column).readOnly() && fieldIndex(column) >= 0 &&
+           !dataSet()->field(fieldIndex(column)).readOnly();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count_ || index.column() >= columnCount()) return QVariant();
+    const int column = index.column();
+    const GridColumn& col = grid_->column(column);
+    try {
+        switch (role) {
+            case Qt::DisplayRole:
+                if (col.kind() == ColumnKind::CheckBox) return QVariant();
+                return displayText(dataRow(index.row()), column);
+            case Qt::EditRole:
+                return db::variantToString(value(dataRow(index.row()), column));
+            case Qt::CheckStateRole: {
+                if (col.kind() != ColumnKind::CheckBox) return QVariant();
+                const QVariant v = value(dataRow(index.row()), column);
+                const bool ticked =
+                    !db::isNull(v) && db::variantToString(v) == db::variantToString(col.checkedValue());
+                return ticked ? Qt::Checked : Qt::Unchecked;
+            }
+            case Qt::TextAlignmentRole: {
+                if (col.alignment() != Qt::Alignment()) return QVariant::fromValue(col.alignment());
+                const int f = fieldIndex(column);
+                Dataset* ds = dataSet();
+                const bool numeric = ds && f >= 0 &&
+                                     (ds->field(f).dataType() == FieldType::Integer ||
+                                      ds->field(f).dataType() == FieldType::Float);
+                return QVariant::fromValue(Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft));
+            }
+            case Qt::ForegroundRole:
+                return cell(index.row(), column).text;
+            case Qt::BackgroundRole:
+                return cell(index.row(), column).background;
+            case Qt::FontRole:
+                return cell(index.row(), column).font;
+            default:
+                return QVariant();
+        }
+    } catch (...) {
+        reportLater(std::current_exception());
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const GridStyleSheet* sheet = grid_->gridStyleSheet();
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount()) return QVariant();
+        const GridColumn& col = grid_->column(section);
+        switch (role) {
+            case Qt::DisplayRole:
+                return col.caption();
+            case Qt::TextAlignmentRole:
+                return QVariant::fromValue(col.headerAlignment());
+            case Qt::BackgroundRole:
+                return sheet && sheet->header.color.isValid() ? QVariant(sheet->header.color) : QVariant();
+            case Qt::ForegroundRole:
+                return sheet && sheet->header.textColor.isValid() ? QVariant(sheet->header.textColor)
+                                                                  : QVariant();
+            case Qt::FontRole:
+                return sheet && sheet->header.font ? QVariant(*sheet->header.font) : QVariant();
+            default:
+                return QVariant();
+        }
+    }
+    switch (role) {
+        case Qt::DisplayRole: {
+            Dataset* ds = dataSet();
+            if (!ds || section != currentViewRow()) return QString();
+            switch (ds->state()) {
+                case DatasetState::Insert:
+                    return QStringLiteral("*");
+                case DatasetState::Edit:
+                    return QStringLiteral("I");
+                default:
+                    return QStringLiteral("\u25B6");
+            }
+        }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignCenter);
+        case Qt::BackgroundRole:
+            return sheet && sheet->indicator.color.isValid() ? QVariant(sheet->indicator.color) : QVariant();
+        case Qt::ForegroundRole:
+            return sheet && sheet->indicator.textColor.isValid() ? QVariant(sheet->indicator.textColor)
+                                                                 : QVariant();
+        default:
+            return QVariant();
+    }
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!dataSet() || !cellEditable(index.column())) return f;
+    if (grid_->column(index.column()).kind() == ColumnKind::CheckBox) return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    Dataset* ds = dataSet();
+    if (!ds || !index.isValid() || !cellEditable(index.column())) return false;
+    const GridColumn& col = grid_->column(index.column());
+    const bool check = col.kind() == ColumnKind::CheckBox;
+    if ((check && role != Qt::CheckStateRole) || (!check && role != Qt::EditRole)) return false;
+    const int row = dataRow(index.row());
+    const int f = fieldIndex(index.column());
+    // An edit is the user's action: a refusal of the dataset goes to the application's handler.
+    return Application::instance().guard([&] {
+        if (ds->recNo() - 1 != row) ds->setRecNo(row + 1);
+        ds->edit();
+        if (check) {
+            const bool ticked = value.toInt() == Qt::Checked;
+            ds->field(f).setValue(ticked ? col.checkedValue() : col.uncheckedValue());
+        } else {
+            ds->field(f).setAsString(value.toString());
+        }
+        if (col.immediatePost()) ds->post();
+    });
+}
+
+// ---------------------------------------------------------------- dataset events
+
+void GridModel::columnsChanged() {
+    beginResetModel();
+    resolveFields();
+    Dataset* ds = dataSet();
+    if (!ds) {
+        shown_ = 0;
+        order_.clear();
+        inverse_.clear();
+    } else {
+        if (!keys_.empty()) {
+            ds->fetchAll();
+            shown_ = ds->rowsRead();
+            buildOrder();
+        }
+        shown_ = std::min(shown_, ds->rowsRead());
+    }
+    count_ = order_.empty() ? displayRows(ds) : int(order_.size());
+    appearanceChanged();
+    endResetModel();
+    emit rowsRefreshed();
+    emit currentRecordMoved();
+}
+
+void GridModel::dataEvent(db::DataEvent event, db::Field* field) {
+    switch (event) {
+        case db::DataEvent::ActiveChanged:
+        case db::DataEvent::LayoutChanged:
+            grid_->datasetLayoutChanged();
+            resolveFields();
+            if (!dataSet()) order_.clear();
+            refresh(true);
+            break;
+        case db::DataEvent::DataSetChanged:
+            refresh(false);
+            break;
+        case db::DataEvent::Scrolled: {
+            Dataset* ds = dataSet();
+            if (ds && order_.empty()) showStoredRows(ds->recNo());
+            const int row = currentViewRow();
+            appearanceChanged();
+            if (row >= 0) emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
+            emit currentRecordMoved();
+            break;
+        }
+        case db::DataEvent::RecordChanged: {
+            appearanceChanged();
+            const int row = currentViewRow();
+            if (row >= 0 && columnCount() > 0) {
+                int first = 0, last = columnCount() - 1;
+                if (field) {
+                    for (int c = 0; c < columnCount(); ++c)
+                        if (fieldIndex(c) == field->index()) first = last = c;
+                }
+                emit dataChanged(index(row, first), index(row, last));
+            }
+            emit rowsRefreshed();
+            break;
+        }
+        case db::DataEvent::StateChanged: {
+            const int row = currentViewRow();
+            if (row >= 0) emit headerDataChanged(Qt::Vertical, row, row);
+            break;
+        }
+        case db::DataEvent::UpdateRecord:
+            emit commitPendingEdits();
+            break;
+    }
+}
+
+void GridModel::reportLater(std::exception_ptr error) const {
+    // Drawing and reading run inside Qt's painting: the error is shown once, after it.
+    if (errorReported_) return;
+    errorReported_ = true;
+    QMetaObject::invokeMethod(
+        const_cast<GridModel*>(this), [error] { Application::instance().handleException(error); },
+        Qt::QueuedConnection);
+}
+
+}  // namespace ui
