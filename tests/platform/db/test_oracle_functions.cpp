@@ -25,6 +25,7 @@ class Connection {
         EXPECT_EQ(registerOracleFunctions(db_), SQLITE_OK);
     }
     ~Connection() { sqlite3_close(db_); }
+    sqlite3* handle() const { return db_; }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -219,6 +220,15 @@ TEST(OracleSysdate, IsTheLocalDateTimeInWholeSeconds) {
     EXPECT_EQ(connection.eval(QStringLiteral("(WITH now(d) AS MATERIALIZED (SELECT ORA_SYSDATE()) "
                                              "SELECT ABS(d * 86400 - ROUND(d * 86400)) < 0.001 FROM now)")),
               QStringLiteral("1"));
+}
+
+TEST(OracleFunctionsSession, RegisteringAgainKeepsTheSessionsFormats) {
+    Connection c;
+    EXPECT_EQ(c.eval("ORA_SET_NLS('YYYY-MM-DD', '.,')"), "NULL");
+    EXPECT_EQ(registerOracleFunctions(c.handle()), SQLITE_OK);  // a second attach of the same handle
+    EXPECT_EQ(c.eval("TO_CHAR(TO_DATE('2024-03-05'))"), "2024-03-05");
+    Connection fresh;
+    EXPECT_EQ(fresh.eval("TO_CHAR(TO_DATE('05/03/2024'))"), "05/03/2024");
 }
 
 }  // namespace

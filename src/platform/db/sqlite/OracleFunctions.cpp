@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <mutex>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1351,7 +1354,21 @@ void releaseSettings(void* settings) {
 }  // namespace
 
 int registerOracleFunctions(sqlite3* db) {
-    const SharedNls settings = std::make_shared<Nls>();
+    // Registering again on a connection keeps the session's settings: a host may have set them
+    // before it hands its connection over. The entry expires with the connection's functions.
+    static std::mutex lock;
+    static std::map<sqlite3*, std::weak_ptr<Nls>> sessions;
+    SharedNls settings;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::weak_ptr<Nls>& known = sessions[db];
+        settings = known.lock();
+        if (!settings) {
+            settings = std::make_shared<Nls>();
+            known = settings;
+        }
+        for (auto it = sessions.begin(); it != sessions.end();) it = it->second.expired() ? sessions.erase(it) : ++it;
+    }
     for (const Definition& f : kFunctions) {
         // Each registration holds its own reference; the engine releases it with the function.
         const int rc =
