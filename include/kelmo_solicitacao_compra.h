@@ -45,6 +45,10 @@ KELMO_API void KELMO_CALL ex_solicitacao_compra_usuario(int32_t reserved, uint8_
 /* Releases everything the library created; only unloading may follow. */
 KELMO_API void KELMO_CALL LibExit(void);
 
+/* No exception leaves the exports: the message of a failed call (UTF-8) stays here until the next
+ * call of an export; an empty text after a call that succeeded. */
+KELMO_API const char* KELMO_CALL kelmo_last_error(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,83 @@
+#include "host/Library.h"
+
+#include "errors/U_Erro.h"
+#include "platform/db/Values.h"
+#include "platform/ui/Application.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_Funcoes.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace host {
+
+namespace {
+
+bool isLoaded = false;
+QApplication* ownApplication = nullptr;
+
+}  // namespace
+
+bool loaded() { return isLoaded; }
+
+void ensureLoaded() {
+    if (isLoaded) return;
+    if (!QCoreApplication::instance()) {
+        // A host that is no Qt program: the library brings its own application object.
+        static int argc = 1;
+        static char name[] = "kelmo_solicitacao_compra";
+        static char* argv[] = {name, nullptr};
+        ownApplication = new QApplication(argc, argv);
+    }
+    ui::Application& app = ui::Application::instance();
+    errors::F_Erro = ui::Form::create<errors::TF_Erro>();
+    app.adopt(errors::F_Erro);
+    session::DataModule_Library = new session::TDataModule_Library();
+    db::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    isLoaded = true;
+}
+
+int languageOf(const QStringList& params) {
+    bool ok = false;
+    const int language = db::paramValue(params, QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+void dbSync(const KelmoDbHandle* database) {
+    ensureLoaded();
+    ui::Application::instance().setExceptionHandler([](std::exception_ptr e) {
+        if (errors::F_Erro) errors::F_Erro->Translate(e);
+    });
+    if (!database || !database->engine || !database->connection)
+        throw db::DatabaseError(QStringLiteral("DBSync: no database handle given"));
+    session::TDataModule_Library& dm = *session::DataModule_Library;
+    const QString engine = QString::fromUtf8(database->engine);
+    dm.Database1.closeDataSets();
+    dm.Database1.close();
+    dm.Database1.attach(engine, database->connection);
+    const QString handedOver = session::ParametrosBDE();
+    dm.Database1.close();
+    dm.Database1.setParams(handedOver.isEmpty() ? QStringList() : handedOver.split(QStringLiteral("\r\n")));
+    dm.Database1.attach(engine, database->connection);
+    dm.siLangDispatcher_Main.setActiveLanguage(languageOf(dm.Database1.params()));
+}
+
+void libExit() {
+    if (!isLoaded) return;
+    ui::Application& app = ui::Application::instance();
+    app.setExceptionHandler({});
+    // Every window of the library goes, in reverse order of creation; then the data module.
+    errors::F_Erro = nullptr;
+    app.releaseOwned();
+    session::TDataModule_Library* dm = session::DataModule_Library;
+    session::DataModule_Library = nullptr;
+    delete dm;
+    isLoaded = false;
+    if (ownApplication) {
+        delete ownApplication;
+        ownApplication = nullptr;
+    }
+}
+
+}  // namespace host
