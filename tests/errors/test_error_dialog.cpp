@@ -1,0 +1,127 @@
+#include "errors/U_Erro.h"
+#include "errors/U_ProcessarContabilizacaoInconsistencia.h"
+
+#include "database/sqlite/HostDatabaseFixture.h"
+#include "platform/report/PdfReader.h"
+#include "support/UiTestSupport.h"
+
+#include <QClipboard>
+
+using namespace testsupport;
+
+namespace {
+
+class ErrorDialog : public HostDatabaseTest {
+protected:
+    void SetUp() override {
+        HostDatabaseTest::SetUp();
+        dialog = ui::Form::create<errors::TF_Erro>();
+    }
+    void TearDown() override {
+        dialog->release();
+        HostDatabaseTest::TearDown();
+    }
+    static std::exception_ptr error(const QString& message) {
+        return std::make_exception_ptr(db::DatabaseError(message));
+    }
+    void noteInconsistency(int empresa, const QString& especie, const QString& descricao) {
+        run("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(:e, :d, :c, :es, :doc, :desc); END;",
+            {{"e", empresa},
+             {"d", db::makeDateTime(QDate(2026, 12, 1))},
+             {"c", 77},
+             {"es", especie},
+             {"doc", "NF 123"},
+             {"desc", descricao}});
+    }
+    // Closes the error dialog with its OK button, remembering what it showed.
+    void answerWithOk(DialogAnswerer& answers) {
+        answers.onWindow("F_Erro", [this](QWidget*) {
+            shown = dialog->Memo1->toPlainText();
+            QTest::mouseClick(dialog->SpeedButton1, Qt::LeftButton);
+        });
+    }
+    errors::TF_Erro* dialog = nullptr;
+    QString shown;
+};
+
+TEST_F(ErrorDialog, ShowsTheDatabasesReadableTextAndCopiesBothTexts) {
+    const QString raw = "NOT NULL constraint failed: KELMO_MAT.SOLICITACAO_COMPRA.QUANTIDADE";
+    {
+        DialogAnswerer answers;
+        answerWithOk(answers);
+        dialog->Translate(error(raw));
+    }
+    EXPECT_EQ(shown, "O campo QUANTIDADE é de preenchimento obrigatório.");
+    EXPECT_EQ(dialog->sMensagemTecnica, raw);
+    EXPECT_EQ(dialog->modalResult(), ui::ModalResult::Ok);
+    dialog->Copiarinformaestcnicas1->click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "****** Mensagem Exibida ******\r\nO campo QUANTIDADE é de preenchimento obrigatório.\r\n\r\n"
+              "****** Mensagem Técnica ******\r\n" + raw + "\r\n");
+
+    // An unknown message comes back unchanged; Enter in the memo closes the dialog.
+    {
+        DialogAnswerer answers;
+        answers.onWindow("F_Erro", [this](QWidget*) {
+            shown = dialog->Memo1->toPlainText();
+            press(dialog, Qt::Key_Return);
+        });
+        dialog->Translate(error("erro ctb_online em minúsculas"));  // the marker is case-sensitive
+    }
+    EXPECT_EQ(shown, "erro ctb_online em minúsculas");
+}
+
+TEST_F(ErrorDialog, AFailingTranslationLeavesTheHandler) {
+    database.close();
+    sqlite3_close(host);
+    host = kelmodb::openHostDatabase(path, false);  // a connection the library does not hold
+    EXPECT_ANY_THROW(dialog->Translate(error("qualquer erro")));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(ErrorDialog, AccountingFailuresListAndPrintTheInconsistenciesInstead) {
+    {
+        DialogAnswerer answers;
+        answerWithOk(answers);
+        dialog->Translate(error("mensagem anterior"));
+    }
+    const QString longText = QString("Conta contábil sem centro de custo. ").repeated(10);  // 360 characters
+    noteInconsistency(1, "Nota Fiscal", longText);
+    noteInconsistency(1, "Duplicata", "Histórico não informado");
+    QString pdfFile = dir.filePath("inconsistencias.pdf");
+    int rows = -1;
+    QString footer, gridText;
+    {
+        DialogAnswerer answers;
+        answers.onWindow("F_ProcessarContabilizacaoInconsistencia", [&](QWidget* w) {
+            auto* viewer = static_cast<errors::TF_ProcessarContabilizacaoInconsistencia*>(w);
+            rows = viewer->Q_Inconsistencia.recordCount();
+            footer = viewer->cxGrid1DBTableView1->footerText(0);
+            viewer->Q_Inconsistencia.locate("ESPECIE", {"Nota Fiscal"});
+            gridText = viewer->Q_Inconsistencia.fieldByName("DESCRICAO").asString();
+            viewer->printReport = [&](report::Report& r) { r.printToPdf(pdfFile); };
+            viewer->B_Imprime->click();
+            press(viewer, Qt::Key_Escape);
+        });
+        dialog->Translate(error("ORA-20100: CTB_ONLINE falha na contabilização"));
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(footer, "Total:2");
+    EXPECT_EQ(gridText.size(), 250);  // cut in the grid
+    EXPECT_EQ(dialog->sMensagemTecnica, "mensagem anterior");
+    EXPECT_EQ(value("select count(*) from kelmo_fis.inconsistencia_contabilizacao").toInt(), 0);
+    if (pdf::toolsAvailable()) {
+        const QString text = pdf::pageTexts(pdfFile).join(" ").simplified();
+        EXPECT_TRUE(text.contains("Relação Inconsistências Contabilização"));
+        EXPECT_TRUE(text.contains("<Todas>"));  // no company current in the session
+        EXPECT_TRUE(text.contains("Histórico não informado"));
+        EXPECT_EQ(text.count("Conta contábil sem centro de custo."), 10);  // whole in the report
+    }
+
+    // Nothing noted: nothing is shown at all.
+    DialogAnswerer none;
+    dialog->Translate(error("CTB_ONLINE"));
+    EXPECT_TRUE(none.seen.isEmpty());
+}
+
+}  // namespace
