@@ -36,9 +36,45 @@ protected:
     }
 };
 
+// Headers whose size hint is worked out once rather than from the captions' text on every layout
+// of the view: the titles' height changes only with their texts and fonts, the indicator's width
+// is fixed.
+class GridHeaderView : public QHeaderView {
+public:
+    explicit GridHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        connect(this, &QHeaderView::sectionCountChanged, this, [this] { hint_ = QSize(); });
+    }
+
+    void setModel(QAbstractItemModel* model) override {
+        QHeaderView::setModel(model);
+        hint_ = QSize();
+        if (model)
+            connect(model, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o) {
+                if (o == orientation()) hint_ = QSize();
+            });
+    }
+
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical) return QSize(minimumWidth(), defaultSectionSize());
+        if (!hint_.isValid()) hint_ = QHeaderView::sizeHint();
+        return hint_;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QSize hint_;
+};
+
 }  // namespace
 
 GridBase::GridBase(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+    setHorizontalHeader(new GridHeaderView(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeaderView(Qt::Vertical, this));
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

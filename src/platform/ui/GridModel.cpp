@@ -141,14 +141,20 @@ void GridModel::refresh(bool replaced) {
         wanted = int(order_.size());
     } else {
         const bool inserting = ds->state() == DatasetState::Insert;
-        const int rows = ds->rowsRead();
         if (replaced) {
-            shown_ = std::min(rows, std::max(shown_, 1));
-        } else if (wasInserting_ && !inserting && rows == lastRowsRead_ + 1) {
+            // New rows: the first screen is read at once, so that the view lays them out once.
+            try {
+                if (!ds->allRowsRead() && ds->rowsRead() < batch_) ds->rowStatus(batch_ - 1);
+            } catch (...) {
+                reportLater(std::current_exception());
+            }
+            shown_ = std::min(ds->rowsRead(), batch_);
+        } else if (wasInserting_ && !inserting && ds->rowsRead() == lastRowsRead_ + 1) {
             ++shown_;  // the record inserted among the rows shown was posted
-        } else if (rows == lastRowsRead_ - 1 && ds->recNo() <= shown_) {
+        } else if (ds->rowsRead() == lastRowsRead_ - 1 && ds->recNo() <= shown_) {
             --shown_;  // a record shown was deleted
         }
+        const int rows = ds->rowsRead();
         // The current record is always among the rows shown.
         const int current = ds->recNo();
         const int needed = inserting ? current - 1 : current;
@@ -175,8 +181,10 @@ void GridModel::refresh(bool replaced) {
         endInsertRows();
     }
     appearanceChanged();
-    if (count_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
-    if (count_ > 0) emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
+    if (!replaced && count_ > 0 && columnCount() > 0) {
+        emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
+    }
     errorReported_ = false;
     emit rowsRefreshed();
     emit currentRecordMoved();
@@ -303,45 +311,67 @@ bool GridModel::cellEditable(int column) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= count_ || index.column() >= columnCount()) return QVariant();
+    QModelRoleData one(role);
+    multiData(index, QModelRoleDataSpan(one));
+    return one.data();
+}
+
+// The item delegate asks for every role of a cell at once.
+void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    for (QModelRoleData& d : roleDataSpan)
+        if (d.data().isValid()) d.clearData();
+    if (!index.isValid() || index.row() >= count_ || index.column() >= columnCount()) return;
     const int column = index.column();
     const GridColumn& col = grid_->column(column);
+    // Colours and fonts: only a style sheet or a drawing handler gives cells their own.
+    const bool styled = grid_->gridStyleSheet() || grid_->onDrawCell;
     try {
-        switch (role) {
-            case Qt::DisplayRole:
-                if (col.kind() == ColumnKind::CheckBox) return QVariant();
-                return displayText(dataRow(index.row()), column);
-            case Qt::EditRole:
-                return db::variantToString(value(dataRow(index.row()), column));
-            case Qt::CheckStateRole: {
-                if (col.kind() != ColumnKind::CheckBox) return QVariant();
-                const QVariant v = value(dataRow(index.row()), column);
-                const bool ticked =
-                    !db::isNull(v) && db::variantToString(v) == db::variantToString(col.checkedValue());
-                return ticked ? Qt::Checked : Qt::Unchecked;
+        for (QModelRoleData& d : roleDataSpan) {
+            switch (d.role()) {
+                case Qt::DisplayRole:
+                    if (col.kind() != ColumnKind::CheckBox)
+                        d.setData(displayText(dataRow(index.row()), column));
+                    break;
+                case Qt::EditRole:
+                    d.setData(db::variantToString(value(dataRow(index.row()), column)));
+                    break;
+                case Qt::CheckStateRole:
+                    if (col.kind() == ColumnKind::CheckBox) {
+                        const QVariant v = value(dataRow(index.row()), column);
+                        const bool ticked = !db::isNull(v) &&
+                                            db::variantToString(v) == db::variantToString(col.checkedValue());
+                        d.setData(ticked ? Qt::Checked : Qt::Unchecked);
+                    }
+                    break;
+                case Qt::TextAlignmentRole:
+                    d.setData(QVariant::fromValue(
+                        col.alignment() != Qt::Alignment() ? col.alignment() : defaultAlignment(column)));
+                    break;
+                case Qt::ForegroundRole:
+                    if (styled) d.setData(cell(index.row(), column).text);
+                    break;
+                case Qt::BackgroundRole:
+                    if (styled) d.setData(cell(index.row(), column).background);
+                    break;
+                case Qt::FontRole:
+                    if (styled) d.setData(cell(index.row(), column).font);
+                    break;
+                default:
+                    break;
             }
-            case Qt::TextAlignmentRole: {
-                if (col.alignment() != Qt::Alignment()) return QVariant::fromValue(col.alignment());
-                const int f = fieldIndex(column);
-                Dataset* ds = dataSet();
-                const bool numeric = ds && f >= 0 &&
-                                     (ds->field(f).dataType() == FieldType::Integer ||
-                                      ds->field(f).dataType() == FieldType::Float);
-                return QVariant::fromValue(Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft));
-            }
-            case Qt::ForegroundRole:
-                return cell(index.row(), column).text;
-            case Qt::BackgroundRole:
-                return cell(index.row(), column).background;
-            case Qt::FontRole:
-                return cell(index.row(), column).font;
-            default:
-                return QVariant();
         }
     } catch (...) {
         reportLater(std::current_exception());
-        return QVariant();
     }
+}
+
+Qt::Alignment GridModel::defaultAlignment(int column) const {
+    const int f = fieldIndex(column);
+    Dataset* ds = dataSet();
+    const bool numeric =
+        ds && f >= 0 &&
+        (ds->field(f).dataType() == FieldType::Integer || ds->field(f).dataType() == FieldType::Float);
+    return Qt::AlignVCenter | (numeric ? Qt::AlignRight : Qt::AlignLeft);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {

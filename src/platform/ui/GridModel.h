@@ -53,6 +53,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -106,13 +107,14 @@ private:
     const Cell& cell(int viewRow, int column) const;
     void reportLater(std::exception_ptr error) const;
     bool cellEditable(int column) const;
+    Qt::Alignment defaultAlignment(int column) const;
 
     GridBase* grid_;
     db::DataSource* source_ = nullptr;
     std::vector<int> fieldIndex_;
     int shown_ = 0;  // dataset rows (stored, not counting a record being inserted) shown
     int count_ = 0;  // rows the view knows
-    int batch_ = 64;
+    int batch_ = 32;
     int lastRowsRead_ = 0;
     bool wasInserting_ = false;
     std::vector<GridSortKey> keys_;
