@@ -1,0 +1,135 @@
+#include "PostgresServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+#ifndef KELMO_PG_SERVER_SCRIPT
+#error "KELMO_PG_SERVER_SCRIPT must name scripts/postgres-test-server.sh"
+#endif
+#ifndef KELMO_PG_STATE_FILE
+#define KELMO_PG_STATE_FILE ""
+#endif
+
+namespace {
+
+QString runScript(const QString& action, const QString& state) {
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("bash"), {QStringLiteral(KELMO_PG_SERVER_SCRIPT), action, state});
+    if (!script.waitForFinished(180000)) return QStringLiteral("the server script did not finish");
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        return QStringLiteral("the server script failed: ") +
+               QString::fromLocal8Bit(script.readAll()).trimmed();
+    return QString();
+}
+
+QString quoted(const QString& value) {
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+}  // namespace
+
+namespace {
+PostgresServer* created = nullptr;
+}
+
+PostgresServer& PostgresServer::instance() {
+    static PostgresServer server;
+    created = &server;
+    return server;
+}
+
+void PostgresServer::shutdown() {
+    if (created) created->stop();
+}
+
+PostgresServer::PostgresServer() {
+    const QString shared = QString::fromUtf8(KELMO_PG_STATE_FILE);
+    if (!shared.isEmpty() && readState(shared) && reachable()) return;
+    host_.clear();
+    ownState_ =
+        QDir::temp().filePath(QStringLiteral("kelmo-pg-%1.state").arg(QCoreApplication::applicationPid()));
+    error_ = runScript(QStringLiteral("start"), ownState_);
+    if (error_.isEmpty() && !readState(ownState_))
+        error_ = QStringLiteral("the server script wrote no state");
+}
+
+PostgresServer::~PostgresServer() {
+    stop();
+}
+
+void PostgresServer::stop() {
+    if (ownState_.isEmpty()) return;
+    runScript(QStringLiteral("stop"), ownState_);
+    ownState_.clear();
+    host_.clear();
+}
+
+bool PostgresServer::readState(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        const QString key = text.section(QLatin1Char('='), 0, 0);
+        const QString value = text.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host")) host_ = value;
+        if (key == QLatin1String("port")) port_ = value;
+        if (key == QLatin1String("user")) user_ = value;
+        if (key == QLatin1String("template")) template_ = value;
+    }
+    return !host_.isEmpty() && !port_.isEmpty();
+}
+
+bool PostgresServer::reachable() const {
+    pg_conn* conn = connect(QStringLiteral("postgres"));
+    const bool ok = conn != nullptr;
+    PQfinish(conn);
+    return ok;
+}
+
+QString PostgresServer::conninfo(const QString& database) const {
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+        .arg(quoted(host_), port_, quoted(user_), quoted(database));
+}
+
+QStringList PostgresServer::params(const QString& database) const {
+    return {QStringLiteral("SERVER NAME=") + host_, QStringLiteral("PORT=") + port_,
+            QStringLiteral("DATABASE NAME=") + database, QStringLiteral("USER NAME=") + user_};
+}
+
+pg_conn* PostgresServer::connect(const QString& database) const {
+    PGconn* conn = PQconnectdb(conninfo(database).toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        PQfinish(conn);
+        return nullptr;
+    }
+    return conn;
+}
+
+QString PostgresServer::createDatabase() {
+    const QString name =
+        QStringLiteral("kelmo_%1_%2").arg(QCoreApplication::applicationPid()).arg(++databases_);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> admin(connect(QStringLiteral("postgres")), &PQfinish);
+    if (!admin) return QString();
+    PGresult* r =
+        PQexec(admin.get(), QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, template_).toUtf8());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    return ok ? name : QString();
+}
+
+void PostgresServer::dropDatabase(const QString& name) {
+    std::unique_ptr<PGconn, decltype(&PQfinish)> admin(connect(QStringLiteral("postgres")), &PQfinish);
+    if (!admin) return;
+    PQclear(
+        PQexec(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name).toUtf8()));
+}
