@@ -69,7 +69,16 @@ void DBGrid::restoreDefaultColumns() {
 }
 
 void DBGrid::datasetLayoutChanged() {
-    if (defaultColumns_) buildDefaultColumns();
+    if (!defaultColumns_) return;
+    // The same fields again (a statement re-opened, re-sorted or filtered) keep their columns, with
+    // the widths and hidden states they have.
+    db::Dataset* ds = dataSet();
+    if (!ds || !ds->active() || !dataSource()->enabled()) return;
+    QStringList fields, shown;
+    for (int i = 0; i < ds->fieldCount(); ++i)
+        if (ds->field(i).visible()) fields << ds->field(i).fieldName();
+    for (const GridColumn* c : columns()) shown << c->fieldName();
+    if (fields != shown) buildDefaultColumns();
 }
 
 // One column per field of the open dataset, titled with the field's label, wide enough for a

@@ -19,7 +19,7 @@ public:
     void selectNextColumn();
 
     // True while the columns are made from the dataset's fields (no column was set by code); they
-    // are made again whenever the dataset opens or its fields change.
+    // are made again when the dataset opens with other fields.
     bool defaultColumns() const { return defaultColumns_; }
     // Drops the columns set by code and goes back to columns made from the fields.
     void restoreDefaultColumns();

@@ -322,7 +322,9 @@ void GridBase::followDataset() {
 void GridBase::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     model_->appearanceChanged();
-    if (following_ || !current.isValid() || (previous.isValid() && current.row() == previous.row())) return;
+    if (following_ || model_->changingRows() || !current.isValid() ||
+        (previous.isValid() && current.row() == previous.row()))
+        return;
     db::Dataset* ds = model_->dataSet();
     if (!ds) return;
     int target = model_->dataRow(current.row());

@@ -11,6 +11,18 @@
 
 namespace ui {
 
+namespace {
+
+struct Changing {
+    explicit Changing(int& depth) : depth_(depth) { ++depth_; }
+    ~Changing() { --depth_; }
+    Changing(const Changing&) = delete;
+    Changing& operator=(const Changing&) = delete;
+    int& depth_;
+};
+
+}  // namespace
+
 using db::Dataset;
 using db::DatasetState;
 using db::FieldType;
@@ -88,6 +100,7 @@ int GridModel::currentViewRow() const {
 
 // Makes the view show the first `stored` rows of the dataset (as far as they exist).
 void GridModel::showStoredRows(int stored) {
+    const Changing changing(changing_);
     Dataset* ds = dataSet();
     if (!ds || !order_.empty()) return;
     if (stored > ds->rowsRead() && !ds->allRowsRead()) ds->rowStatus(stored - 1);  // reads up to that row
@@ -126,6 +139,7 @@ void GridModel::fetchAllRows() {
 }
 
 void GridModel::refresh(bool replaced) {
+    const Changing changing(changing_);
     Dataset* ds = dataSet();
     int wanted = 0;
     if (!ds) {
@@ -154,11 +168,17 @@ void GridModel::refresh(bool replaced) {
         } else if (ds->rowsRead() == lastRowsRead_ - 1 && ds->recNo() <= shown_) {
             --shown_;  // a record shown was deleted
         }
-        const int rows = ds->rowsRead();
-        // The current record is always among the rows shown.
+        // As many rows as before stay shown when the dataset has them (rows re-read after a re-open
+        // that the controls did not see), and the current record is always among them.
         const int current = ds->recNo();
-        const int needed = inserting ? current - 1 : current;
-        shown_ = std::clamp(std::max(shown_, needed), 0, rows);
+        const int needed = std::max(shown_, inserting ? current - 1 : current);
+        try {
+            if (ds->rowsRead() < needed && !ds->allRowsRead()) ds->rowStatus(needed - 1);
+        } catch (...) {
+            reportLater(std::current_exception());
+        }
+        const int rows = ds->rowsRead();
+        shown_ = std::clamp(needed, 0, rows);
         lastRowsRead_ = rows;
         wasInserting_ = inserting;
         order_.clear();
@@ -453,6 +473,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 // ---------------------------------------------------------------- dataset events
 
 void GridModel::columnsChanged() {
+    const Changing changing(changing_);
     beginResetModel();
     resolveFields();
     Dataset* ds = dataSet();
@@ -485,6 +506,7 @@ void GridModel::dataEvent(db::DataEvent event, db::Field* field) {
             refresh(true);
             break;
         case db::DataEvent::DataSetChanged:
+            resolveFields();  // also after controls were disabled while the dataset re-opened
             refresh(false);
             break;
         case db::DataEvent::Scrolled: {

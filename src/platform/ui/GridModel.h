@@ -81,6 +81,10 @@ public:
     void setSortKeys(std::vector<GridSortKey> keys);
     bool sorted() const { return !keys_.empty(); }
 
+    // True while the model adds, removes or replaces rows: a current row that Qt moves meanwhile is
+    // not the user's doing.
+    bool changingRows() const { return changing_ > 0; }
+
     // The grid's columns were added, removed or rebound.
     void columnsChanged();
     // Colours or selection changed: recompute what cells look like.
@@ -132,6 +136,7 @@ private:
     mutable Cell cache_;
     unsigned generation_ = 1;
     mutable bool errorReported_ = false;
+    int changing_ = 0;
 };
 
 }  // namespace ui

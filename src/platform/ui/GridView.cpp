@@ -194,7 +194,9 @@ QString GridTableView::footerText(int col) const {
 
 // ---------------------------------------------------------------- GridBandedTableView
 
-GridBandedTableView::GridBandedTableView(QWidget* parent) : GridTableView(parent) {}
+GridBandedTableView::GridBandedTableView(QWidget* parent) : GridTableView(parent) {
+    emit decorationChanged();  // a control that took the view while it was being made shows its bands now
+}
 
 int GridBandedTableView::addBand(const QString& caption) {
     bands_.push_back(GridBand{caption, true});

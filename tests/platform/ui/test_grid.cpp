@@ -242,6 +242,19 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridKindTest, ::testing::Values(Kind::DataGrid, 
 
 // ---------------------------------------------------------------- display and drawing
 
+TEST_F(GridTest, RowsReopenedWhileControlsWereDisabledShowOnceEnabled) {
+    openItems();
+    make(Kind::TableView);
+    items->setRecNo(5);
+    items->disableControls();
+    items->close();
+    items->sql().setText("SELECT NOME, ID FROM KELMO.ITEM WHERE ID < 3 ORDER BY ID DESC");
+    items->open();
+    items->enableControls();
+    EXPECT_EQ(columnTexts(0), QStringList({"2", "1"}));  // column ID follows its field to the new position
+    EXPECT_EQ(grid->currentRow(), 0);
+}
+
 TEST_F(GridTest, CellsShowTheFieldsDisplayFormatOnEveryRow) {
     openItems();
     make(Kind::DataGrid);
@@ -543,6 +556,14 @@ TEST_F(GridTest, DataGridWithoutColumnsShowsEveryFieldAndRemakesThemForANewState
     for (GridColumn* c : g->columns()) captions << c->caption();
     EXPECT_EQ(captions, QStringList({"Código", "Descrição", "VALOR"}));
     EXPECT_EQ(g->text(0, 1), "Parafuso");
+
+    // The same fields again keep their columns as the user left them.
+    g->column(2).setVisible(false);
+    g->horizontalHeader()->resizeSection(1, 150);
+    items->close();
+    items->open();
+    EXPECT_TRUE(g->isColumnHidden(2));
+    EXPECT_EQ(g->column(1).width(), 150);
 
     items->close();
     items->sql().setText("SELECT NOME FROM KELMO.ITEM");
