@@ -51,6 +51,16 @@ void GridTableView::setFooterVisible(bool on) {
     emit decorationChanged();
 }
 
+void GridTableView::setColumnAutoWidth(bool on) {
+    autoWidth_ = on;
+    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void GridTableView::applyBestFit() {
+    if (autoWidth_) setColumnAutoWidth(false);
+    resizeColumnsToContents();
+}
+
 bool GridTableView::cellSelected(int viewRow, int) const {
     const QModelIndex current = currentIndex();
     return current.isValid() && current.row() == viewRow;

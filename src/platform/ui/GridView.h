@@ -35,6 +35,12 @@ public:
     bool columnSorting() const { return columnSorting_; }
     void setColumnSorting(bool on) { columnSorting_ = on; }
 
+    // The columns share the view's width instead of keeping their own widths.
+    bool columnAutoWidth() const { return autoWidth_; }
+    void setColumnAutoWidth(bool on);
+    // Each column as wide as its title and the texts of the rows read.
+    void applyBestFit();
+
     GridColumn* focusedColumn() const;
     void setFocusedColumn(GridColumn* column);
 
@@ -72,6 +78,7 @@ private:
     bool groupByBox_ = true;
     bool footer_ = false;
     bool columnSorting_ = true;
+    bool autoWidth_ = false;
     bool sorting_ = false;
     int focused_ = -1;
     std::vector<GridColumn*> sorted_;

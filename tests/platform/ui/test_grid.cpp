@@ -509,6 +509,21 @@ TEST_F(GridTest, HiddenColumnsStayInTheColumnListButAreNotShown) {
     EXPECT_EQ(grid->columnWidth(1), 120);
 }
 
+TEST_F(GridTest, ColumnsShareTheViewsWidthOrFitTheirContents) {
+    openItems();
+    GridTableView& view = makeView();
+    view.column(1).setWidth(20);
+    view.applyBestFit();
+    EXPECT_GE(view.column(1).width(), view.fontMetrics().horizontalAdvance("Parafuso"));
+    EXPECT_EQ(view.column(1).width(), view.columnWidth(1));
+
+    view.setColumnAutoWidth(true);
+    settle();
+    int total = 0;
+    for (GridColumn* c : view.columns()) total += c->width();
+    EXPECT_EQ(total, view.viewport()->width());
+}
+
 TEST_F(GridTest, BandedViewHidesTheColumnsOfAHiddenBand) {
     openItems();
     auto* control = new GridControl;
