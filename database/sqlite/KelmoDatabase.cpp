@@ -166,6 +166,9 @@ int kelmoRegisterDatabase(sqlite3* db) {
     using namespace kelmodb;
     int rc = db::sqlite::registerOracleFunctions(db);
     if (rc != SQLITE_OK) return rc;
+    // LIKE compares case-sensitively, as in Oracle.
+    rc = sqlite3_exec(db, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
     // Registering again on the same connection (the extension loaded by a host that registered
     // already) keeps the session: its user, company and screen stay as they were.
     static std::mutex mutex;

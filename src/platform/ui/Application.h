@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -37,8 +36,7 @@ QString exceptionMessage(std::exception_ptr error);
 
 // The library's application object: the exception handler, the guard around every handler that
 // a user's action or the event loop starts, and the forms it owns.
-class Application : public QObject {
-    Q_OBJECT
+class Application {
 public:
     static Application& instance();
 

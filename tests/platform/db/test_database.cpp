@@ -176,4 +176,22 @@ TEST_F(DatabaseTest, ClosingTheDatabaseClosesItsDatasetsAndStatementsSurviveIt) 
     EXPECT_EQ(q->recordCount(), 100);
 }
 
+TEST_F(DatabaseTest, LettingGoOfAHostsConnectionRemovesTheFunctionsItRegistered) {
+    auto q = query({"SELECT NVL(NULL, 'x') V FROM DUAL"});
+    q->open();
+    EXPECT_EQ(q->fieldByName("V").asString(), "x");
+    database.close();
+    // Nothing on the host's connection refers to the layer's code any more, and the engine's own
+    // functions are as they were.
+    auto prepares = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(host, sql, -1, &st, nullptr);
+        sqlite3_finalize(st);
+        return rc == SQLITE_OK;
+    };
+    EXPECT_FALSE(prepares("SELECT NVL(NULL, 1)"));
+    EXPECT_TRUE(prepares("SELECT upper('a'), substr('abc', 2), length('x'), round(1.5), trim(' a ')"));
+    EXPECT_EQ(scalar("SELECT 'A' LIKE 'a'"), 1);  // the engine's case-insensitive LIKE again
+}
+
 }  // namespace

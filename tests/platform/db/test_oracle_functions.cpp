@@ -19,7 +19,7 @@ using db::sqlite::registerOracleFunctions;
 
 // One in-memory connection with the Oracle functions registered.
 class Connection {
-  public:
+public:
     Connection() {
         EXPECT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
         EXPECT_EQ(registerOracleFunctions(db_), SQLITE_OK);
@@ -47,7 +47,7 @@ class Connection {
         return result;
     }
 
-  private:
+private:
     sqlite3* db_ = nullptr;
 };
 
@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, OracleFunctionValues,
     ::testing::Values(Case{"TRUNC(2.79)", "2.0"}, Case{"TRUNC(-2.79)", "-2.0"},
                       Case{"TRUNC(2.789, 2)", "2.78"}, Case{"TRUNC(1234, -2)", "1200"},
-                      Case{"TRUNC(0.29 * 100)", "29.0"}, Case{"ROUND(2.5)", "3.0"},
-                      Case{"ROUND(-2.5)", "-3.0"}, Case{"ROUND(2.675, 2)", "2.68"},
-                      Case{"ROUND(1.005, 2)", "1.01"}, Case{"ROUND(1250, -2)", "1300"}, Case{"ROUND(7)", "7"},
-                      Case{"TO_CHAR(1, '09')", " 01"}, Case{"TO_CHAR(-1, '09')", "-01"},
-                      Case{"TO_CHAR(1234.5, '9G999D99')", " 1.234,50"},
+                      Case{"TRUNC(0.29 * 100)", "29.0"}, Case{"ORA_ROUND(2.5)", "3.0"},
+                      Case{"ORA_ROUND(-2.5)", "-3.0"}, Case{"ORA_ROUND(2.675, 2)", "2.68"},
+                      Case{"ORA_ROUND(1.005, 2)", "1.01"}, Case{"ORA_ROUND(1250, -2)", "1300"},
+                      Case{"ORA_ROUND(7)", "7"}, Case{"TO_CHAR(1, '09')", " 01"},
+                      Case{"TO_CHAR(-1, '09')", "-01"}, Case{"TO_CHAR(1234.5, '9G999D99')", " 1.234,50"},
                       Case{"TO_CHAR(1234.5, '9,999.99')", " 1,234.50"}, Case{"TO_CHAR(0.5, '9.99')", "  .50"},
                       Case{"TO_CHAR(0.5, '0.99')", " 0.50"}, Case{"TO_CHAR(0, '999')", "   0"},
                       Case{"TO_CHAR(-5, '999')", "  -5"}, Case{"TO_CHAR(12345, '999')", "####"},
@@ -126,35 +126,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{SHOW("TRUNC(" DT("15/05/2024 13:45:10") ", 'Q')"), "01/04/2024 00:00:00"},
                       Case{SHOW("TRUNC(" DT("15/03/2024 13:45:10") ", 'HH24')"), "15/03/2024 13:00:00"},
                       Case{SHOW("TRUNC(" DT("15/03/2024 13:45:10") ", 'D')"), "10/03/2024 00:00:00"},
-                      Case{SHOW("ROUND(" DT("15/03/2024 13:45:10") ", 'MM')"), "01/03/2024 00:00:00"},
-                      Case{SHOW("ROUND(" DT("16/03/2024 00:00:00") ", 'MM')"), "01/04/2024 00:00:00"},
+                      Case{SHOW("ORA_ROUND(" DT("15/03/2024 13:45:10") ", 'MM')"), "01/03/2024 00:00:00"},
+                      Case{SHOW("ORA_ROUND(" DT("16/03/2024 00:00:00") ", 'MM')"), "01/04/2024 00:00:00"},
                       Case{SHOW("ADD_MONTHS('31/01/2024', 1)"), "29/02/2024 00:00:00"},
                       Case{SHOW("ADD_MONTHS('29/02/2024', 12)"), "28/02/2025 00:00:00"},
                       Case{SHOW("ADD_MONTHS('28/02/2023', 1)"), "31/03/2023 00:00:00"},
                       Case{SHOW("ADD_MONTHS('15/01/2024 10:30:00', -1)"), "15/12/2023 10:30:00"},
                       Case{SHOW("LAST_DAY('10/02/2023 08:00:00')"), "28/02/2023 08:00:00"},
                       Case{"MONTHS_BETWEEN('31/03/2024', '29/02/2024')", "1.0"},
-                      Case{"ROUND(MONTHS_BETWEEN('15/03/2024', '01/02/2024'), 4)", "1.4516"}));
+                      Case{"ORA_ROUND(MONTHS_BETWEEN('15/03/2024', '01/02/2024'), 4)", "1.4516"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Text, OracleFunctionValues,
     ::testing::Values(
-        Case{"UPPER('ação')", "AÇÃO"}, Case{"LOWER('ÉGUA')", "égua"}, Case{"UPPER('')", "NULL"},
-        Case{"UPPER(1.5)", "1,5"}, Case{"'abc' LIKE 'a%'", "1"}, Case{"'ABC' LIKE 'a%'", "0"},
-        Case{"'ação' LIKE 'a_ão'", "1"}, Case{"'AÇÃO' LIKE '%ÇÃ%'", "1"}, Case{"'abcbd' LIKE 'a%b_'", "1"},
-        Case{"'abcbc' LIKE '%bd'", "0"}, Case{"'10%' LIKE '10!%' ESCAPE '!'", "1"},
-        Case{"'100' LIKE '10!%' ESCAPE '!'", "0"}, Case{"NULL LIKE 'a'", "NULL"}, Case{"12 LIKE '1%'", "1"},
-        Case{"SUBSTR('abcdef', 2, 3)", "bcd"}, Case{"SUBSTR('abcdef', 0, 2)", "ab"},
-        Case{"SUBSTR('abcdef', -2)", "ef"}, Case{"SUBSTR('abcdef', -10)", "NULL"},
-        Case{"SUBSTR('abc', 5)", "NULL"}, Case{"SUBSTR('abc', 2, 0)", "NULL"},
-        Case{"SUBSTR('ação', 2, 2)", "çã"}, Case{"SUBSTR('abc', 1.9, 1)", "a"},
-        Case{"INSTR('CORPORATE FLOOR', 'OR')", "2"}, Case{"INSTR('CORPORATE FLOOR', 'OR', 3, 2)", "14"},
-        Case{"INSTR('CORPORATE FLOOR', 'OR', -3, 2)", "2"}, Case{"INSTR('abc', 'z')", "0"},
-        Case{"INSTR('ação', 'ã')", "3"}, Case{"LENGTH('ação')", "4"}, Case{"LENGTH('')", "NULL"},
-        Case{"LENGTH(12.5)", "4"}, Case{"LPAD('7', 3, '0')", "007"}, Case{"LPAD('abc', 2)", "ab"},
+        Case{"ORA_UPPER('ação')", "AÇÃO"}, Case{"ORA_LOWER('ÉGUA')", "égua"}, Case{"ORA_UPPER('')", "NULL"},
+        Case{"ORA_UPPER(1.5)", "1,5"}, Case{"ORA_LIKE('a%', 'abc')", "1"}, Case{"ORA_LIKE('a%', 'ABC')", "0"},
+        Case{"ORA_LIKE('a_ão', 'ação')", "1"}, Case{"ORA_LIKE('%ÇÃ%', 'AÇÃO')", "1"},
+        Case{"ORA_LIKE('a%b_', 'abcbd')", "1"}, Case{"ORA_LIKE('%bd', 'abcbc')", "0"},
+        Case{"ORA_LIKE('10!%', '10%', '!')", "1"}, Case{"ORA_LIKE('10!%', '100', '!')", "0"},
+        Case{"ORA_LIKE('a', NULL)", "NULL"}, Case{"ORA_LIKE('1%', 12)", "1"},
+        Case{"ORA_SUBSTR('abcdef', 2, 3)", "bcd"}, Case{"ORA_SUBSTR('abcdef', 0, 2)", "ab"},
+        Case{"ORA_SUBSTR('abcdef', -2)", "ef"}, Case{"ORA_SUBSTR('abcdef', -10)", "NULL"},
+        Case{"ORA_SUBSTR('abc', 5)", "NULL"}, Case{"ORA_SUBSTR('abc', 2, 0)", "NULL"},
+        Case{"ORA_SUBSTR('ação', 2, 2)", "çã"}, Case{"ORA_SUBSTR('abc', 1.9, 1)", "a"},
+        Case{"ORA_INSTR('CORPORATE FLOOR', 'OR')", "2"},
+        Case{"ORA_INSTR('CORPORATE FLOOR', 'OR', 3, 2)", "14"},
+        Case{"ORA_INSTR('CORPORATE FLOOR', 'OR', -3, 2)", "2"}, Case{"ORA_INSTR('abc', 'z')", "0"},
+        Case{"ORA_INSTR('ação', 'ã')", "3"}, Case{"ORA_LENGTH('ação')", "4"}, Case{"ORA_LENGTH('')", "NULL"},
+        Case{"ORA_LENGTH(12.5)", "4"}, Case{"LPAD('7', 3, '0')", "007"}, Case{"LPAD('abc', 2)", "ab"},
         Case{"LPAD('ab', 4)", "  ab"}, Case{"LPAD('a', 0)", "NULL"}, Case{"RPAD('ab', 5, 'xy')", "abxyx"},
-        Case{"TRIM('  a b  ')", "a b"}, Case{"TRIM('   ')", "NULL"}, Case{"LTRIM('xxab', 'x')", "ab"},
-        Case{"RTRIM('ab  ')", "ab"}));
+        Case{"ORA_TRIM('  a b  ')", "a b"}, Case{"ORA_TRIM('   ')", "NULL"},
+        Case{"ORA_LTRIM('xxab', 'x')", "ab"}, Case{"ORA_RTRIM('ab  ')", "ab"}));
 
 struct ErrorCase {
     const char* expression;
@@ -185,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"TO_CHAR(1, '9X9')", "invalid number format model"},
                       ErrorCase{"TO_NUMBER('1.5')", "invalid number"},
                       ErrorCase{"TO_NUMBER('abc')", "invalid number"},
-                      ErrorCase{"'x' LIKE 'x' ESCAPE 'ab'", "escape character must be a single character"},
-                      ErrorCase{"'x' LIKE 'x!' ESCAPE '!'", "following the escape character"},
-                      ErrorCase{"INSTR('abc', 'b', 1, 0)", "occurrence"},
+                      ErrorCase{"ORA_LIKE('x', 'x', 'ab')", "escape character must be a single character"},
+                      ErrorCase{"ORA_LIKE('x!', 'x', '!')", "following the escape character"},
+                      ErrorCase{"ORA_INSTR('abc', 'b', 1, 0)", "occurrence"},
                       ErrorCase{"ORA_SET_NLS('DD/XX', NULL)", "date format not recognized"},
                       ErrorCase{"ORA_SET_NLS(NULL, ',,')", "numeric characters"}));
 

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"SELECT USER USER FROM DUAL", "SELECT ORA_USER() USER FROM (SELECT 'X' AS DUMMY) DUAL"},
         RewriteCase{
             "select u.usuario from t u where u.usuario = TRIM(USER) and UPPER(USER) = u.x",
-            "SELECT U.USUARIO FROM T U WHERE U.USUARIO = TRIM(ORA_USER()) AND UPPER(ORA_USER()) = U.X"},
+            "SELECT U.USUARIO FROM T U WHERE U.USUARIO = ORA_TRIM(ORA_USER()) AND ORA_UPPER(ORA_USER()) = U.X"},
         RewriteCase{"select u.user, x as user, user from t u",
                     "SELECT U.USER, X AS USER, ORA_USER() AS USER FROM T U"},
         RewriteCase{"select sysdate data, sysdate, sysdate - 1 from dual d",
@@ -337,6 +337,7 @@ class HostDatabase : public ::testing::Test {
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         ASSERT_EQ(db::sqlite::registerOracleFunctions(db_), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db_, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr), SQLITE_OK);
         for (const char* name : kPackageFunctions)
             ASSERT_EQ(sqlite3_create_function_v2(db_, name, -1, SQLITE_UTF8, nullptr, fakePackageFunction,
                                                  nullptr, nullptr, nullptr),

@@ -1308,8 +1308,8 @@ const Definition kFunctions[] = {
     {"DECODE", -1, guarded<decodeFunction>, kPure},
     {"TRUNC", 1, guarded<truncFunction>, kDates},
     {"TRUNC", 2, guarded<truncFunction>, kDates},
-    {"ROUND", 1, guarded<roundFunction>, kDates},
-    {"ROUND", 2, guarded<roundFunction>, kDates},
+    {"ORA_ROUND", 1, guarded<roundFunction>, kDates},
+    {"ORA_ROUND", 2, guarded<roundFunction>, kDates},
     {"ADD_MONTHS", 2, guarded<addMonthsFunction>, kDates},
     {"LAST_DAY", 1, guarded<lastDayFunction>, kDates},
     {"MONTHS_BETWEEN", 2, guarded<monthsBetweenFunction>, kPure},
@@ -1323,26 +1323,26 @@ const Definition kFunctions[] = {
     {"ORA_SET_NLS", 3, guarded<setNlsFunction>, 0},
     {"ORA_SYSDATE", 0, guarded<sysdateFunction>, kSysdate},
     {"ORA_CONCAT", -1, guarded<concatFunction>, kPure},
-    {"UPPER", 1, guarded<upperFunction>, kPure},
-    {"LOWER", 1, guarded<lowerFunction>, kPure},
-    {"LIKE", 2, guarded<likeFunction>, kPure},
-    {"LIKE", 3, guarded<likeFunction>, kPure},
-    {"SUBSTR", 2, guarded<substrFunction>, kPure},
-    {"SUBSTR", 3, guarded<substrFunction>, kPure},
-    {"INSTR", 2, guarded<instrFunction>, kPure},
-    {"INSTR", 3, guarded<instrFunction>, kPure},
-    {"INSTR", 4, guarded<instrFunction>, kPure},
-    {"LENGTH", 1, guarded<lengthFunction>, kPure},
+    {"ORA_UPPER", 1, guarded<upperFunction>, kPure},
+    {"ORA_LOWER", 1, guarded<lowerFunction>, kPure},
+    {"ORA_LIKE", 2, guarded<likeFunction>, kPure},
+    {"ORA_LIKE", 3, guarded<likeFunction>, kPure},
+    {"ORA_SUBSTR", 2, guarded<substrFunction>, kPure},
+    {"ORA_SUBSTR", 3, guarded<substrFunction>, kPure},
+    {"ORA_INSTR", 2, guarded<instrFunction>, kPure},
+    {"ORA_INSTR", 3, guarded<instrFunction>, kPure},
+    {"ORA_INSTR", 4, guarded<instrFunction>, kPure},
+    {"ORA_LENGTH", 1, guarded<lengthFunction>, kPure},
     {"LPAD", 2, guarded<lpadFunction>, kPure},
     {"LPAD", 3, guarded<lpadFunction>, kPure},
     {"RPAD", 2, guarded<rpadFunction>, kPure},
     {"RPAD", 3, guarded<rpadFunction>, kPure},
-    {"TRIM", 1, guarded<trimFunction>, kPure},
-    {"TRIM", 2, guarded<trimFunction>, kPure},
-    {"LTRIM", 1, guarded<ltrimFunction>, kPure},
-    {"LTRIM", 2, guarded<ltrimFunction>, kPure},
-    {"RTRIM", 1, guarded<rtrimFunction>, kPure},
-    {"RTRIM", 2, guarded<rtrimFunction>, kPure},
+    {"ORA_TRIM", 1, guarded<trimFunction>, kPure},
+    {"ORA_TRIM", 2, guarded<trimFunction>, kPure},
+    {"ORA_LTRIM", 1, guarded<ltrimFunction>, kPure},
+    {"ORA_LTRIM", 2, guarded<ltrimFunction>, kPure},
+    {"ORA_RTRIM", 1, guarded<rtrimFunction>, kPure},
+    {"ORA_RTRIM", 2, guarded<rtrimFunction>, kPure},
     {"GREATEST", -1, guarded<greatestFunction>, kDates},
     {"LEAST", -1, guarded<leastFunction>, kDates},
 };
@@ -1377,6 +1377,23 @@ int registerOracleFunctions(sqlite3* db) {
         if (rc != SQLITE_OK) return rc;
     }
     return SQLITE_OK;
+}
+
+bool oracleFunctionsRegistered(sqlite3* db) {
+    sqlite3_stmt* probe = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_function_list WHERE name = 'ora_concat'", -1, &probe, nullptr) ==
+        SQLITE_OK)
+        found = sqlite3_step(probe) == SQLITE_ROW;
+    sqlite3_finalize(probe);
+    return found;
+}
+
+void unregisterOracleFunctions(sqlite3* db) {
+    // Removing an application function brings the engine's own function of that name back.
+    for (const Definition& f : kFunctions)
+        sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | f.flags, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
 }
 
 }  // namespace db::sqlite

@@ -266,6 +266,12 @@ class NameRewriter {
             return pseudoColumn(i, i + 1, QStringLiteral("ORA_SYSDATE()"), upper);
         if (tok.isWord("USER") && !nextIs(i + 1, ".") && userIsExpression(i))
             return pseudoColumn(i, i + 1, QStringLiteral("ORA_USER()"), upper);
+        if (nextIs(i + 1, "(") && isOneOf(tok, {"UPPER", "LOWER", "SUBSTR", "INSTR", "LENGTH", "TRIM", "LTRIM", "RTRIM",
+                                                "ROUND"})) {
+            // Oracle's versions of functions the engine has under the same name.
+            out_ += QStringLiteral("ORA_") + upper;
+            return i + 1;
+        }
         out_ += upper;
         return i + 1;
     }

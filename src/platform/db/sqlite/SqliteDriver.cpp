@@ -311,11 +311,25 @@ public:
         // Double-quoted text is always an identifier, as in the host database.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-        const int rc = registerOracleFunctions(db);
-        if (rc != SQLITE_OK) fail(db, rc);
+        // A connection handed over by a host keeps the host's own Oracle functions when it has
+        // them; functions registered here are removed again when the connection is let go, so
+        // that the host's connection never calls into code that may be unloaded.
+        if (owned || !oracleFunctionsRegistered(db)) {
+            const int rc = registerOracleFunctions(db);
+            if (rc != SQLITE_OK) fail(db, rc);
+            exec(db, "PRAGMA case_sensitive_like = ON");  // LIKE as in the host database
+            ownFunctions_ = !owned;
+        }
     }
 
-    ~SqliteConnection() override { shared_->shutdown(); }
+    ~SqliteConnection() override {
+        sqlite3* db = shared_->db;
+        shared_->shutdown();
+        if (ownFunctions_) {
+            unregisterOracleFunctions(db);
+            sqlite3_exec(db, "PRAGMA case_sensitive_like = OFF", nullptr, nullptr, nullptr);
+        }
+    }
 
     QString engineName() const override { return QStringLiteral("SQLITE"); }
     void* nativeHandle() const override { return shared_->db; }
@@ -391,6 +405,7 @@ private:
     }
 
     std::shared_ptr<Shared> shared_;
+    bool ownFunctions_ = false;
 };
 
 class SqliteDriver final : public Driver {

@@ -1,0 +1,123 @@
+#include "host/Library.h"
+
+#include "errors/U_Erro.h"
+#include "host/HostFixture.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_Funcoes.h"
+
+#include <QPointer>
+
+namespace {
+
+class Library : public HostFixture {
+protected:
+    void TearDown() override {
+        host::libExit();
+        for (const char* v : {"KELMO_DB_SERVER", "KELMO_DB_EXTENSION", "KELMO_DB_USER", "KELMO_ROLE_PASSWORD"})
+            qunsetenv(v);
+        HostFixture::TearDown();
+    }
+    KelmoDbHandle hand{"SQLITE", nullptr};
+    KelmoDbHandle* handleOf() {
+        hand.connection = handle;
+        return &hand;
+    }
+    session::TDataModule_Library& dm() { return *session::DataModule_Library; }
+};
+
+TEST_F(Library, DBSyncTakesOverTheHandedOverRowsInsideTheHostsTransaction) {
+    handOver("*BDE*LANGUAGE", "2", 3);
+    handOver("*BDE*SERVER NAME", "ORCL", 1);
+    handOver("*BDE*DEFAULT COMPANY", "2", 2);
+    handOver("OUTRA CHAVE", "x", 0);
+    exec("SELECT \"KELMO.PKG_KELMO.SET_EMPRESA\"(3)");
+    exec("BEGIN");
+    host::dbSync(handleOf());
+    EXPECT_EQ(dm().Database1.params(), QStringList({"SERVER NAME=ORCL", "DEFAULT COMPANY=2", "LANGUAGE=2"}));
+    EXPECT_TRUE(dm().Database1.attached());
+    EXPECT_EQ(dm().siLangDispatcher_Main.activeLanguage(), 2);
+    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO.KELMO_SESSION")"), 1);
+    // Attaching runs no connect event: the company stays the host's.
+    EXPECT_EQ(session::EmpresaAtual().toInt(), 3);
+    // The deletion belongs to the host's transaction.
+    exec("ROLLBACK");
+    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO.KELMO_SESSION")"), 4);
+
+    // A second DBSync repeats every step: no rows now, so no parameters and Portuguese.
+    exec(R"(DELETE FROM "KELMO.KELMO_SESSION")");
+    host::dbSync(handleOf());
+    EXPECT_TRUE(dm().Database1.params().isEmpty());
+    EXPECT_EQ(dm().siLangDispatcher_Main.activeLanguage(), 1);
+    // Errors that escape a window now reach the error dialog.
+    EXPECT_TRUE(bool(ui::Application::instance().exceptionHandler()));
+}
+
+TEST_F(Library, LanguageIsOneUnlessTheParameterIsANumber) {
+    struct Case {
+        QStringList params;
+        int language;
+    } cases[] = {{{}, 1}, {{"LANGUAGE="}, 1}, {{"LANGUAGE=abc"}, 1}, {{"LANGUAGE=3"}, 3}, {{"language=2"}, 2}};
+    for (const Case& c : cases) EXPECT_EQ(host::languageOf(c.params), c.language) << c.params.join(",").toStdString();
+}
+
+TEST_F(Library, AHandleOfAnUnknownEngineIsRefusedClearly) {
+    KelmoDbHandle other{"INFORMIX", handle};
+    try {
+        host::dbSync(&other);
+        FAIL() << "attached";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains("INFORMIX"));
+    }
+    EXPECT_THROW(host::dbSync(nullptr), db::Error);
+}
+
+TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
+    qputenv("KELMO_DB_SERVER", path.toUtf8());
+    qputenv("KELMO_DB_EXTENSION", KELMO_SQLITE_EXTENSION);
+    qputenv("KELMO_DB_USER", "ANA");
+    qputenv("KELMO_ROLE_PASSWORD", kRolePassword);
+    host::ensureLoaded();
+    EXPECT_EQ(session::EmpresaAtual().toInt(), 1);  // DEFAULT COMPANY of the design parameters
+    EXPECT_FALSE(dm().Database1.attached());
+    EXPECT_EQ(session::RetornaUsuarioBanco(), "ANA");
+
+    // The company parameter is made current; one that is no number makes company 1 current.
+    for (const auto& [param, company] : {std::pair{"DEFAULT COMPANY=2", 2}, std::pair{"DEFAULT COMPANY=dois", 1}}) {
+        dm().Database1.close();
+        QStringList params = dm().Database1.params();
+        params.replaceInStrings(QRegularExpression("^DEFAULT COMPANY=.*"), param);
+        dm().Database1.setParams(params);
+        EXPECT_EQ(session::EmpresaAtual().toInt(), company) << param;
+    }
+
+    // A wrong role password is refused without ever showing it.
+    host::libExit();
+    qputenv("KELMO_ROLE_PASSWORD", "SENHAERRADA999");
+    host::ensureLoaded();
+    try {
+        session::EmpresaAtual();
+        FAIL() << "role accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains("ORA-01979")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("SENHAERRADA999"));
+    }
+}
+
+TEST_F(Library, LibExitReleasesEveryWindowAndTheSharedObjects) {
+    host::ensureLoaded();
+    auto* modeless = ui::Form::create<ui::Form>();
+    ui::Application::instance().adopt(modeless);
+    modeless->show();
+    QPointer<ui::Form> window(modeless);
+    QPointer<errors::TF_Erro> dialog(errors::F_Erro);
+    host::libExit();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(errors::F_Erro, nullptr);
+    EXPECT_EQ(session::DataModule_Library, nullptr);
+    EXPECT_FALSE(host::loaded());
+}
+
+}  // namespace
