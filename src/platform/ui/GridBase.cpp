@@ -109,7 +109,7 @@ GridBase::GridBase(QWidget* parent) : QTableView(parent), model_(new GridModel(t
 
 GridBase::~GridBase() {
     // The model leaves the data source before the columns it reads go away.
-    model_->setDataSource(nullptr);
+    model_->detach();
 }
 
 void GridBase::setDataSource(db::DataSource* source) {

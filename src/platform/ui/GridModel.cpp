@@ -47,6 +47,11 @@ void GridModel::setDataSource(db::DataSource* source) {
     dataEvent(db::DataEvent::LayoutChanged, nullptr);
 }
 
+void GridModel::detach() {
+    if (source_) source_->removeLink(this);
+    source_ = nullptr;
+}
+
 Dataset* GridModel::dataSet() const {
     if (!source_ || !source_->enabled()) return nullptr;
     Dataset* ds = source_->dataSet();
@@ -149,7 +154,11 @@ void GridModel::refresh(bool replaced) {
         lastRowsRead_ = 0;
         wasInserting_ = false;
     } else if (!keys_.empty()) {
-        ds->fetchAll();
+        try {
+            ds->fetchAll();  // sorted rows: all of them
+        } catch (...) {
+            reportLater(std::current_exception());
+        }
         shown_ = ds->rowsRead();
         buildOrder();
         wanted = int(order_.size());

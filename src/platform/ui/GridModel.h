@@ -47,6 +47,8 @@ public:
 
     db::DataSource* dataSource() const { return source_; }
     void setDataSource(db::DataSource* source);
+    // Leaves the data source without redisplaying (the grid is going away).
+    void detach();
     // The dataset shown: the source's dataset while it is open and the source enabled, else null.
     db::Dataset* dataSet() const;
 

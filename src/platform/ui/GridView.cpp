@@ -161,12 +161,13 @@ std::vector<int> GridTableView::rowsInViewOrder() {
 
 void GridTableView::computeFooter() const {
     footerValues_.assign(size_t(columnCount()), QVariant());
-    footerValid_ = true;
     db::Dataset* ds = gridModel()->dataSet();
-    if (!ds) return;
     bool any = false;
     for (int c = 0; c < columnCount(); ++c) any |= column(c).footerKind() != SummaryKind::None;
-    if (!any) return;
+    if (!ds || !any) {
+        footerValid_ = true;
+        return;
+    }
     ds->fetchAll();
     const int rows = ds->rowsRead() + (ds->state() == db::DatasetState::Insert ? 1 : 0);
     for (int c = 0; c < columnCount(); ++c) {
@@ -187,6 +188,7 @@ void GridTableView::computeFooter() const {
             footerValues_[size_t(c)] = sum;
         }
     }
+    footerValid_ = true;
 }
 
 QVariant GridTableView::footerValue(int column) const {
@@ -363,9 +365,20 @@ GridControl::GridControl(QWidget* parent)
     updateParts();
 }
 
+GridControl::~GridControl() {
+    delete view_.data();  // before the parts that follow it
+}
+
 void GridControl::setView(GridTableView* view) {
     if (view == view_) return;
-    if (view_) view_->deleteLater();
+    if (view_) {
+        for (QObject* sender : std::initializer_list<QObject*>{
+                 view_, view_->horizontalHeader(), view_->horizontalScrollBar(), view_->gridModel()}) {
+            disconnect(sender, nullptr, this, nullptr);
+            disconnect(sender, nullptr, footer_, nullptr);
+        }
+        view_->deleteLater();
+    }
     view_ = view;
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     if (view_) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/GridBase.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -120,6 +121,7 @@ class GridControl : public QWidget {
     Q_OBJECT
 public:
     explicit GridControl(QWidget* parent = nullptr);
+    ~GridControl() override;
 
     GridTableView* view() const { return view_; }
     // Takes the view into the control (the control becomes its parent).
@@ -128,7 +130,7 @@ public:
 private:
     void updateParts();
 
-    GridTableView* view_ = nullptr;
+    QPointer<GridTableView> view_;
     QWidget* groupBox_;
     QWidget* bands_;
     QWidget* footer_;
