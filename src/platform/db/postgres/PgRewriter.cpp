@@ -424,6 +424,45 @@ private:
         return token(item).text + emitRange(item.begin + 1, close) + t_[size_t(close)].text;
     }
 
+    // Items [begin, end) as text; DECODE(...) becomes a CASE that matches Null with Null as Oracle does
+    // (orafce's DECODE wants the expression and the search values of one type, where Oracle converts).
+    QString emitSequence(const Items& items, int begin, int end) const {
+        QString text;
+        for (int k = begin; k < end; ++k) {
+            const int open = skipTrivia(items, k + 1);
+            if (isWordAt(items, k, "DECODE") && open < end && isParenGroup(items[size_t(open)])) {
+                text += decodeSql(items[size_t(open)]);
+                k = open;
+                continue;
+            }
+            text += emitItem(items[size_t(k)]);
+        }
+        return text;
+    }
+
+    QString decodeSql(const Item& group) const {
+        const int close = group.end - 1;
+        const Items inner = itemsOf(group.begin + 1, close);
+        QStringList arguments;
+        int start = 0;
+        for (int k = 0; k <= int(inner.size()); ++k) {
+            if (k < int(inner.size()) && !isSymbol(inner, k, ",")) continue;
+            const int from = start < int(inner.size()) ? inner[size_t(start)].begin : close;
+            const int to = k < int(inner.size()) ? inner[size_t(k)].begin : close;
+            arguments << emitRange(from, to).trimmed();
+            start = k + 1;
+        }
+        if (arguments.size() < 3) unsupported(QStringLiteral("DECODE with fewer than three arguments"));
+        QString text = QStringLiteral("CASE");
+        const QString expression = QLatin1Char('(') + arguments.front() + QLatin1Char(')');
+        qsizetype k = 1;
+        for (; k + 1 < arguments.size(); k += 2)
+            text += QStringLiteral(" WHEN %1 IS NOT DISTINCT FROM (%2) THEN %3")
+                        .arg(expression, arguments.at(k), arguments.at(k + 1));
+        if (k < arguments.size()) text += QStringLiteral(" ELSE ") + arguments.at(k);
+        return text + QStringLiteral(" END");
+    }
+
     int skipTrivia(const Items& items, int k) const {
         while (k < int(items.size()) && isTrivia(items[size_t(k)])) ++k;
         return k;
@@ -519,8 +558,7 @@ private:
         while (end > begin && isTrivia(items[size_t(end - 1)]) &&
                token(items[size_t(end - 1)]).is(TokenKind::Whitespace))
             --end;
-        QString text;
-        for (int k = begin; k < end; ++k) text += emitItem(items[size_t(k)]);
+        QString text = emitSequence(items, begin, end);
         if (end > begin && isTrivia(items[size_t(end - 1)]) &&
             token(items[size_t(end - 1)]).is(TokenKind::LineComment))
             text += QLatin1Char('\n');
@@ -603,7 +641,7 @@ private:
                 if (a.concatenates) {
                     text = additiveSql(items, k, a);
                 } else {
-                    for (int m = k; m < a.end; ++m) text += emitItem(items[size_t(m)]);
+                    text = emitSequence(items, k, a.end);
                 }
                 out += likeFollows(items, a.end) ? asText(text) : text;
                 k = a.end;
