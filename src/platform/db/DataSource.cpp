@@ -8,6 +8,9 @@ DataSource::DataSource(Dataset* dataset) { setDataSet(dataset); }
 
 DataSource::~DataSource() {
     if (dataset_) dataset_->removeDataSource(this);
+    const std::vector<DataLink*> links = links_;
+    links_.clear();
+    for (DataLink* l : links) l->dataSourceDestroyed(this);
 }
 
 void DataSource::setDataSet(Dataset* dataset) {

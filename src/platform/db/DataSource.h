@@ -12,6 +12,8 @@ class DataLink {
 public:
     virtual ~DataLink() = default;
     virtual void dataEvent(DataEvent event, Field* field) = 0;
+    // The source goes away (a window's members go before its child widgets); forget it.
+    virtual void dataSourceDestroyed(DataSource* source) = 0;
 };
 
 // Links a dataset to the controls bound to it and passes on its notifications.

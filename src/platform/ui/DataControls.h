@@ -37,6 +37,7 @@ public:
     bool canModify() const;
 
     void dataEvent(db::DataEvent event, db::Field* field) override;
+    void dataSourceDestroyed(db::DataSource*) override { source_ = nullptr; }
 
 private:
     std::function<void()> refresh_;

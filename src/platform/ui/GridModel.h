@@ -93,6 +93,7 @@ public:
     void appearanceChanged();
 
     void dataEvent(db::DataEvent event, db::Field* field) override;
+    void dataSourceDestroyed(db::DataSource*) override { source_ = nullptr; }
 
 signals:
     // The dataset's current record may have moved: the view follows it.
