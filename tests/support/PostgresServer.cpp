@@ -96,18 +96,19 @@ bool PostgresServer::reachable() const {
     return ok;
 }
 
-QString PostgresServer::conninfo(const QString& database) const {
+QString PostgresServer::conninfo(const QString& database, bool tcp) const {
     return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-        .arg(quoted(host_), port_, quoted(user_), quoted(database));
+        .arg(tcp ? QStringLiteral("127.0.0.1") : quoted(host_), port_, quoted(user_), quoted(database));
 }
 
-QStringList PostgresServer::params(const QString& database) const {
-    return {QStringLiteral("SERVER NAME=") + host_, QStringLiteral("PORT=") + port_,
-            QStringLiteral("DATABASE NAME=") + database, QStringLiteral("USER NAME=") + user_};
+QStringList PostgresServer::params(const QString& database, bool tcp) const {
+    return {QStringLiteral("SERVER NAME=") + (tcp ? QStringLiteral("127.0.0.1") : host_),
+            QStringLiteral("PORT=") + port_, QStringLiteral("DATABASE NAME=") + database,
+            QStringLiteral("USER NAME=") + user_};
 }
 
-pg_conn* PostgresServer::connect(const QString& database) const {
-    PGconn* conn = PQconnectdb(conninfo(database).toUtf8().constData());
+pg_conn* PostgresServer::connect(const QString& database, bool tcp) const {
+    PGconn* conn = PQconnectdb(conninfo(database, tcp).toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) {
         PQfinish(conn);
         return nullptr;

@@ -23,11 +23,12 @@ public:
     QString createDatabase();
     void dropDatabase(const QString& name);
 
-    // Connection parameters for the driver (name=value lines) and a libpq connection string.
-    QStringList params(const QString& database) const;
-    QString conninfo(const QString& database) const;
-    // A connection as a host opens it; the caller PQfinish-es it. Null on failure (see lastError).
-    pg_conn* connect(const QString& database) const;
+    // Connection parameters for the driver (name=value lines) and a libpq connection string; over
+    // the server's socket, or over TCP on 127.0.0.1 when `tcp`.
+    QStringList params(const QString& database, bool tcp = false) const;
+    QString conninfo(const QString& database, bool tcp = false) const;
+    // A connection as a host opens it; the caller PQfinish-es it. Null on failure.
+    pg_conn* connect(const QString& database, bool tcp = false) const;
 
     // Stops a cluster this process started.
     void stop();

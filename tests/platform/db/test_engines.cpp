@@ -406,6 +406,24 @@ TEST_P(EngineTest, StatementsWhileAListIsHalfReadNeitherDisturbItNorShowARowTwic
     EXPECT_EQ(elsewhere->fieldByName("N").asInteger(), 5001);
 }
 
+// A list closed before its end leaves the connection ready, inside a transaction too.
+TEST_P(EngineTest, ClosingAHalfReadListLeavesTheConnectionReady) {
+    fillList(20000);
+    database.startTransaction();
+    execute("UPDATE KELMO.LISTA SET TEXTO = 'mudada' WHERE ID = 1");
+    for (int round = 0; round < 2; ++round) {
+        auto list = query({"SELECT ID, TEXTO FROM KELMO.LISTA ORDER BY ID"});
+        list->open();
+        list->next();
+        ASSERT_LT(list->rowsRead(), 20000);
+        list->close();
+        EXPECT_TRUE(database.inTransaction());
+        EXPECT_EQ(column("SELECT TEXTO FROM KELMO.LISTA WHERE ID = 1"), QStringList{"mudada"});
+    }
+    database.commit();
+    EXPECT_EQ(count("KELMO.LISTA WHERE TEXTO = 'mudada'"), 1);
+}
+
 TEST_P(EngineTest, TransactionsAreJoinedAndRolledBack) {
     EXPECT_FALSE(database.inTransaction());
     host_->run("BEGIN");  // the host holds a transaction on its connection

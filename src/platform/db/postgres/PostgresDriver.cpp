@@ -213,10 +213,12 @@ QByteArray hexBytes(const char* p, int length) {
 // Values of one column as the server sends them.
 void packCell(RowBuilder& row, const PGresult* r, int tuple, int column, Oid type, FieldType field,
               bool binary) {
-    if (PQgetisnull(r, tuple, column)) return row.addNull();
-    const char* p = PQgetvalue(r, tuple, column);
     const int n = PQgetlength(r, tuple, column);
     if (binary) {
+        // No binary value of these types is empty, and an empty text is Null in the host database:
+        // a length of zero is Null.
+        if (n == 0) return row.addNull();
+        const char* p = PQgetvalue(r, tuple, column);
         switch (type) {
             case kInt2:
                 return row.addInteger(qFromBigEndian<qint16>(p));
@@ -250,15 +252,13 @@ void packCell(RowBuilder& row, const PGresult* r, int tuple, int column, Oid typ
                 return row.addDateTime(double(days + kEpochDays));
             }
             case kBytea:
-                return n == 0 ? row.addNull() : row.addBlob(p, size_t(n));
-            case kVoid:
-                return row.addNull();
+                return row.addBlob(p, size_t(n));
             default:
-                break;
+                return row.addText(p, size_t(n));
         }
-        // An empty text is Null in the host database.
-        return n == 0 ? row.addNull() : row.addText(p, size_t(n));
     }
+    if (PQgetisnull(r, tuple, column)) return row.addNull();
+    const char* p = PQgetvalue(r, tuple, column);
     switch (field) {
         case FieldType::Integer:
             if (type == kBool) return row.addInteger(p[0] == 't' ? 1 : 0);
