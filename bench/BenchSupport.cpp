@@ -1,8 +1,14 @@
 #include "BenchSupport.h"
 
+#include "platform/db/sqlite/SqliteDriver.h"
+
 #include <QDir>
+#include <QFile>
+
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
     benchmark::Initialize(&argc, argv);
@@ -28,4 +34,46 @@ QString benchDataPath(const QString& name) {
     if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/kelmo-bench");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
+}
+
+const char* const kMixedRowsSelect =
+    "SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS, OBSERVACAO, ATIVO FROM KELMO.BENCH";
+
+QString mixedRowsDatabase(int rows) {
+    const QString path = benchDataPath(QStringLiteral("mixed-%1.db").arg(rows));
+    if (QFile::exists(path)) return path;
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    sqlite3* db = db::sqlite::openDatabaseFile(tmp, true);
+    const QByteArray sql = QStringLiteral(
+                               R"(PRAGMA journal_mode=WAL;
+           CREATE TABLE "KELMO.BENCH"(ID INTEGER PRIMARY KEY, CODIGO NUMBER, NOME VARCHAR2(40),
+             DESCRICAO VARCHAR2(80), VALOR NUMBER, QUANTIDADE NUMBER, DATA DATE, STATUS CHAR(1),
+             OBSERVACAO VARCHAR2(100), ATIVO INTEGER);
+           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+           INSERT INTO "KELMO.BENCH"
+           SELECT i, i * 7 % 100000, 'Material ' || i, 'Descrição do material número ' || i || ' da família ' || (i % 50),
+                  (i % 1000) * 1.25, i % 37, 45000 + (i % 3650) + (i % 86400) / 86400.0,
+                  substr('PSNCB', 1 + i % 5, 1), CASE WHEN i % 3 = 0 THEN NULL ELSE 'Obs ' || i END, i % 2
+           FROM n;)")
+                               .arg(rows)
+                               .toUtf8();
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "sqlite: %s\n", err ? err : "");
+        std::abort();
+    }
+    sqlite3_close(db);
+    QFile::rename(tmp, path);
+    return path;
+}
+
+AttachedDatabase::AttachedDatabase(const QString& path) : database(QStringLiteral("Data_Base")) {
+    handle = db::sqlite::openDatabaseFile(path, false);
+    database.attach(QStringLiteral("SQLITE"), handle);
+}
+
+AttachedDatabase::~AttachedDatabase() {
+    database.close();
+    sqlite3_close(handle);
 }

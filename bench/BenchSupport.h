@@ -2,11 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/db/Database.h"
+
 #include <QString>
 
 #include <map>
 #include <string>
 #include <vector>
+
+struct sqlite3;
 
 // Collects the CPU time per iteration (the paths are single-threaded; CPU time is steadier
 // than wall time on a shared machine) of every benchmark run so that ratios between our path and the
@@ -44,3 +48,19 @@ int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines);
 
 // Path of a file in the folder where benchmark data is kept between runs.
 QString benchDataPath(const QString& name);
+
+// A SQLite file with `rows` rows of ten mixed columns (integers, numbers, texts of several lengths,
+// a date, some nulls) in the table KELMO.BENCH, made once and kept under benchDataPath().
+QString mixedRowsDatabase(int rows);
+// The ten columns of KELMO.BENCH, in Oracle SQL as the library writes it ("SELECT ... FROM KELMO.BENCH").
+extern const char* const kMixedRowsSelect;
+
+// A database file opened as a host opens it and attached to the alias "Data_Base".
+struct AttachedDatabase {
+    explicit AttachedDatabase(const QString& path);
+    ~AttachedDatabase();
+    AttachedDatabase(const AttachedDatabase&) = delete;
+    AttachedDatabase& operator=(const AttachedDatabase&) = delete;
+    sqlite3* handle = nullptr;
+    db::Database database;
+};

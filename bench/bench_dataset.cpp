@@ -17,6 +17,9 @@ namespace {
 constexpr int kBig = 1000000;
 constexpr int kSmall = 10000;
 
+const char* kSqliteSql =
+    R"(SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS, OBSERVACAO, ATIVO FROM "KELMO.BENCH")";
+
 void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
@@ -24,48 +27,8 @@ void check(sqlite3* db, int rc) {
     }
 }
 
-// Ten columns of mixed types: integers, numbers, texts of several lengths, a date and some nulls.
-QString ensureData(int rows) {
-    const QString path = benchDataPath(QStringLiteral("dataset-%1.db").arg(rows));
-    if (QFile::exists(path)) return path;
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    sqlite3* db = db::sqlite::openDatabaseFile(tmp, true);
-    const QByteArray sql = QStringLiteral(
-        R"(PRAGMA journal_mode=WAL;
-           CREATE TABLE "KELMO.BENCH"(ID INTEGER PRIMARY KEY, CODIGO NUMBER, NOME VARCHAR2(40),
-             DESCRICAO VARCHAR2(80), VALOR NUMBER, QUANTIDADE NUMBER, DATA DATE, STATUS CHAR(1),
-             OBSERVACAO VARCHAR2(100), ATIVO INTEGER);
-           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-           INSERT INTO "KELMO.BENCH"
-           SELECT i, i * 7 % 100000, 'Material ' || i, 'Descrição do material número ' || i || ' da família ' || (i % 50),
-                  (i % 1000) * 1.25, i % 37, 45000 + (i % 3650) + (i % 86400) / 86400.0,
-                  substr('PSNCB', 1 + i % 5, 1), CASE WHEN i % 3 = 0 THEN NULL ELSE 'Obs ' || i END, i % 2
-           FROM n;)")
-                               .arg(rows)
-                               .toUtf8();
-    check(db, sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr));
-    sqlite3_close(db);
-    QFile::rename(tmp, path);
-    return path;
-}
-
-const char* kOracleSql =
-    "SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS, OBSERVACAO, ATIVO FROM KELMO.BENCH";
-const char* kSqliteSql =
-    R"(SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS, OBSERVACAO, ATIVO FROM "KELMO.BENCH")";
-
-struct Attached {
-    explicit Attached(int rows) {
-        handle = db::sqlite::openDatabaseFile(ensureData(rows), false);
-        database.attach(QStringLiteral("SQLITE"), handle);
-    }
-    ~Attached() {
-        database.close();
-        sqlite3_close(handle);
-    }
-    sqlite3* handle = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
+struct Attached : AttachedDatabase {
+    explicit Attached(int rows) : AttachedDatabase(mixedRowsDatabase(rows)) {}
 };
 
 // The engine's path: step the statement and read every column as the engine gives it.
@@ -105,7 +68,7 @@ void BM_DatasetFullRead(benchmark::State& state) {
     size_t memory = 0;
     for (auto _ : state) {
         db::Query q;
-        q.sql().setText(QString::fromLatin1(kOracleSql));
+        q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
         q.open();
         const int n = q.fieldCount();
         for (; !q.eof(); q.next())
@@ -129,7 +92,7 @@ void BM_EngineFirstRow(benchmark::State& state) {
 void BM_DatasetOpenFirstRow(benchmark::State& state) {
     Attached a(int(state.range(0)));
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kOracleSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     for (auto _ : state) {
         q.open();
         for (int c = 0; c < q.fieldCount(); ++c) benchmark::DoNotOptimize(q.field(c).value());
@@ -145,8 +108,8 @@ BENCHMARK(BM_DatasetOpenFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicr
 }  // namespace
 
 int main(int argc, char** argv) {
-    ensureData(kSmall);
-    ensureData(kBig);
+    mixedRowsDatabase(kSmall);
+    mixedRowsDatabase(kBig);
     return runWithRatios(argc, argv,
                          {{"full read of 1,000,000 rows x 10 columns", "BM_DatasetFullRead", "BM_EngineFullRead", 2.0},
                           {"open + first row, 10,000 rows", "BM_DatasetOpenFirstRow/10000", "BM_EngineFirstRow/10000", 1.5},

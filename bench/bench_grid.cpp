@@ -22,49 +22,8 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-// Ten columns of mixed types, as the browse screens list them.
-QString ensureData() {
-    const QString path = benchDataPath(QStringLiteral("grid-%1.db").arg(kRows));
-    if (QFile::exists(path)) return path;
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    sqlite3* db = db::sqlite::openDatabaseFile(tmp, true);
-    const QByteArray sql = QStringLiteral(
-                               R"(PRAGMA journal_mode=WAL;
-           CREATE TABLE "KELMO.GRID"(ID INTEGER PRIMARY KEY, CODIGO NUMBER, NOME VARCHAR2(40),
-             DESCRICAO VARCHAR2(80), VALOR NUMBER, QUANTIDADE NUMBER, DATA DATE, STATUS CHAR(1),
-             OBSERVACAO VARCHAR2(100), ATIVO INTEGER);
-           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-           INSERT INTO "KELMO.GRID"
-           SELECT i, i * 7 % 100000, 'Material ' || i, 'Descrição do material número ' || i,
-                  (i % 1000) * 1.25, i % 37, 45000 + (i % 3650) + (i % 86400) / 86400.0,
-                  substr('PSNCB', 1 + i % 5, 1), CASE WHEN i % 3 = 0 THEN NULL ELSE 'Obs ' || i END, i % 2
-           FROM n;)")
-                               .arg(kRows)
-                               .toUtf8();
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-    sqlite3_close(db);
-    QFile::rename(tmp, path);
-    return path;
-}
-
-const char* kSql =
-    "SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS, OBSERVACAO, ATIVO FROM KELMO.GRID";
-
-struct Attached {
-    Attached() {
-        handle = db::sqlite::openDatabaseFile(ensureData(), false);
-        database.attach(QStringLiteral("SQLITE"), handle);
-    }
-    ~Attached() {
-        database.close();
-        sqlite3_close(handle);
-    }
-    sqlite3* handle = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
+struct Attached : AttachedDatabase {
+    Attached() : AttachedDatabase(mixedRowsDatabase(kRows)) {}
 };
 
 // A browse window's grid: a table view in its control, 1024 x 640, on a data source.
@@ -101,7 +60,7 @@ struct Screen {
 int screenRowsOfAView() {
     Attached a;
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     Screen s(q);
     return s.screenRows();
 }
@@ -111,7 +70,7 @@ void BM_DatasetFirstScreen(benchmark::State& state) {
     Attached a;
     const int rows = int(state.range(0));
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     for (auto _ : state) {
         q.open();
         for (int r = 0; r < rows && !q.eof(); ++r, q.next())
@@ -125,7 +84,7 @@ void BM_DatasetFirstScreen(benchmark::State& state) {
 void BM_GridFirstScreen(benchmark::State& state) {
     Attached a;
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     Screen s(q);
     s.view->setUpdatesEnabled(false);
     const int rows = s.screenRows();
@@ -156,7 +115,7 @@ void BM_GridFirstScreen(benchmark::State& state) {
 void BM_GridFirstScreenPainted(benchmark::State& state) {
     Attached a;
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     Screen s(q);
     for (auto _ : state) {
         q.open();
@@ -170,7 +129,7 @@ void BM_GridFirstScreenPainted(benchmark::State& state) {
 void BM_DatasetToLast(benchmark::State& state) {
     Attached a;
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     for (auto _ : state) {
         q.open();
         q.last();
@@ -183,7 +142,7 @@ void BM_DatasetToLast(benchmark::State& state) {
 void BM_GridToLast(benchmark::State& state) {
     Attached a;
     db::Query q;
-    q.sql().setText(QString::fromLatin1(kSql));
+    q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
     Screen s(q);
     int row = 0;
     for (auto _ : state) {
@@ -204,7 +163,7 @@ void BM_GridToLast(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ensureData();
+    mixedRowsDatabase(kRows);
     const int screen = screenRowsOfAView();
     std::printf("one screen of the grid: %d rows\n", screen);
     BENCHMARK(BM_DatasetFirstScreen)->Arg(screen)->Unit(benchmark::kMicrosecond);

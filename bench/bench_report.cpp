@@ -40,46 +40,10 @@ constexpr Column kListing[kColumns] = {
 };
 
 const char* kSql =
-    "SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS FROM KELMO.LISTA ORDER BY ID";
+    "SELECT ID, CODIGO, NOME, DESCRICAO, VALOR, QUANTIDADE, DATA, STATUS FROM KELMO.BENCH ORDER BY ID";
 
-QString ensureData() {
-    const QString path = benchDataPath(QStringLiteral("report-%1.db").arg(kRows));
-    if (QFile::exists(path)) return path;
-    const QString tmp = path + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    sqlite3* db = db::sqlite::openDatabaseFile(tmp, true);
-    const QByteArray sql =
-        QStringLiteral(
-            R"(CREATE TABLE "KELMO.LISTA"(ID INTEGER PRIMARY KEY, CODIGO NUMBER, NOME VARCHAR2(40),
-             DESCRICAO VARCHAR2(80), VALOR NUMBER, QUANTIDADE NUMBER, DATA DATE, STATUS CHAR(1));
-           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-           INSERT INTO "KELMO.LISTA"
-           SELECT i, i * 7 % 100000, 'Material ' || i, 'Descrição do material ' || i || ' família ' || (i % 50),
-                  (i % 1000) * 1.25, i % 37, 45000 + (i % 3650), substr('PSNCB', 1 + i % 5, 1)
-           FROM n;)")
-            .arg(kRows)
-            .toUtf8();
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "sqlite: %s\n", err ? err : "");
-        std::abort();
-    }
-    sqlite3_close(db);
-    QFile::rename(tmp, path);
-    return path;
-}
-
-struct Attached {
-    Attached() {
-        handle = db::sqlite::openDatabaseFile(ensureData(), false);
-        database.attach(QStringLiteral("SQLITE"), handle);
-    }
-    ~Attached() {
-        database.close();
-        sqlite3_close(handle);
-    }
-    sqlite3* handle = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
+struct Attached : AttachedDatabase {
+    Attached() : AttachedDatabase(mixedRowsDatabase(kRows)) {}
 };
 
 // Peak resident memory of the process in MB (VmHWM); resetPeak() starts a new peak where the
@@ -258,7 +222,7 @@ BENCHMARK(BM_ReportListing)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    ensureData();
+    mixedRowsDatabase(kRows);
     return runWithRatios(argc, argv,
                          {{"10,000-row listing to PDF, engine against hand-painted", "BM_ReportListing",
                            "BM_PainterListing", 1.5}});
