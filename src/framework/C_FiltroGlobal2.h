@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ToolBar.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+namespace framework {
+
+class FilterComboBox;
+class FilterControlGrid;
+class FilterNavigator;
+
+// The filter dialog of the browse frames: edits a list of criteria (connector, column, operator,
+// values), turns it into a WHERE part with bound values, tries it and then rewrites and reopens
+// the browse query. One instance per use.
+class TF_FiltroGlobal2 : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TF_FiltroGlobal2(QWidget* parent = nullptr);
+    ~TF_FiltroGlobal2() override;
+
+    // Lines that mark where the browse query takes its WHERE and ORDER BY parts.
+    static const QString WhereMarker;
+    static const QString OrderByMarker;
+
+    ui::ToolPanel* Panel_ToolBar;
+    ui::ToolButton* B_OK;
+    ui::ToolButton* B_Cancela;
+    QWidget* Panel_Header;
+    QLabel* Label_Criterio;
+    QLabel* Label_Campo;
+    QLabel* Label_Operador;
+    QLabel* Label_Valor;
+    FilterNavigator* DBNavigator1;
+    FilterControlGrid* DBCtrlGrid1;
+    FilterComboBox* DBComboBox3;  // connector
+    FilterComboBox* DBComboBox1;  // column
+    FilterComboBox* DBComboBox2;  // operator
+    ui::DBEdit* DBEdit1;
+    ui::DBEdit* DBEdit2;
+
+    // The criteria: in memory only (cached updates, update statements of comments only).
+    db::UpdateSql Upd_Criterio;
+    db::Query Q_Criterio;
+    db::DataSource DS_Criterio;
+    // Tries the new statement before it replaces the browse query's.
+    db::Query QryTeste;
+
+    // True once Filtro applied a filter.
+    bool OK = false;
+    // The browse query's parameter values while Filtro runs.
+    QVariantList ParametersValues;
+    // Name of the browse query's first column, the column of a new criterion.
+    QString CampoDefault;
+
+    // Shows the dialog for the browse query MTable and, on "&OK", applies the criteria to it.
+    void Filtro(db::Query* MTable);
+
+    virtual void B_OKClick();
+    virtual void B_CancelaClick();
+    virtual void Q_CriterioAfterInsert(db::Dataset& DataSet);
+    virtual void DBComboBox2Change();
+    virtual void DBEdit1Click();
+    virtual void DBEdit2Click();
+    virtual void DBEdit2DblClick();
+    virtual void DBEdit2Enter();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setValueEditable(ui::DBEdit* edit, bool editable);
+    QString criterionText(const char* fieldName) const;
+
+    std::vector<db::FieldType> parameterTypes_;
+};
+
+}  // namespace framework
