@@ -26,9 +26,16 @@ extern "C" {
 #define KELMO_CALL
 #endif
 
-/* The host's open database connection. `engine` names the engine ("SQLITE"; the library refuses
- * a name it does not know) and `connection` is that engine's native connection (sqlite3* for
- * SQLite). The host keeps ownership: the library never closes it. */
+/* The host's open database connection. `engine` names the engine and `connection` is that
+ * engine's native connection; the library refuses an engine it does not know. The host keeps
+ * ownership: the library never closes it.
+ *   "SQLITE":     a sqlite3*. Functions the library registers on it are removed again when the
+ *                 library lets go of it (DBSync again, LibExit).
+ *   "POSTGRESQL": libpq's PGconn*, open and idle. The library sets it to UTF-8, puts orafce's
+ *                 `oracle` schema on its search path, sets DateStyle to ISO, DMY and the session's
+ *                 NLS defaults, and creates its session functions and prepared statements (the
+ *                 prepared statements are dropped when it lets go). The host calls PQfinish after
+ *                 LibExit. */
 typedef struct KelmoDbHandle {
     const char* engine;
     void* connection;

@@ -1,5 +1,6 @@
 #include "platform/db/Driver.h"
 
+#include "platform/db/postgres/PostgresDriver.h"
 #include "platform/db/sqlite/SqliteDriver.h"
 
 #include <vector>
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<Driver>>& drivers() {
     static std::vector<std::unique_ptr<Driver>> list = [] {
         std::vector<std::unique_ptr<Driver>> l;
         l.push_back(sqlite::makeDriver());
+        l.push_back(postgres::makeDriver());
         return l;
     }();
     return list;

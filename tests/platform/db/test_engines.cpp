@@ -26,7 +26,6 @@ namespace {
 
 class EngineEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { registerDriver(postgres::makeDriver()); }
     void TearDown() override { PostgresServer::shutdown(); }
 };
 

@@ -620,8 +620,6 @@ const char* const kModuleStatements[] = {
 // A database of the host's layout on the test server, attached as a host hands it over.
 class HostDatabase : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { db::registerDriver(db::postgres::makeDriver()); }
-
     void SetUp() override {
         PostgresServer& server = PostgresServer::instance();
         ASSERT_TRUE(server.running()) << server.error().toStdString();
