@@ -73,9 +73,6 @@ public:
     virtual void DBEdit2DblClick();
     virtual void DBEdit2Enter();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setValueEditable(ui::DBEdit* edit, bool editable);
     QString criterionText(const char* fieldName) const;
