@@ -1,0 +1,339 @@
+#include "framework/C_DetailGrid2.h"
+
+#include "framework/FormKeys.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DataControls.h"
+#include "session/U_Datamodule_Library.h"
+#include "session/U_Funcoes.h"
+
+#include <QVBoxLayout>
+
+#include <stdexcept>
+#include <typeinfo>
+
+namespace framework {
+
+namespace {
+
+const QString kSpeedButton = QStringLiteral("TSpeedButton");
+const QString kMenuItem = QStringLiteral("TMenuItem");
+const QString kDBGrid = QStringLiteral("TDBGrid");
+
+bool canFocus(const QWidget* control) {
+    return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
+}
+
+template <class T>
+bool isExactly(const QObject* object) {
+    return typeid(*object) == typeid(T);
+}
+
+}  // namespace
+
+TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : ui::Form(parent) {
+    setObjectName(QStringLiteral("F_DetailGrid2"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setKeyPreview(true);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Panel_ToolBar = new ui::ToolPanel(this);
+    ToolBar1 = Panel_ToolBar->toolBar();
+    column->addWidget(Panel_ToolBar);
+    column->addStretch(1);
+
+    B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), 76, 26);
+    B_Novo->setHint(QStringLiteral("Grava e insere um novo registro"), true);
+    B_Novo->onClick = [this] { B_NovoClick(); };
+    B_Grava = Panel_ToolBar->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), 76, 26);
+    B_Grava->setHint(QStringLiteral("Grava e fecha a tela"), true);
+    B_Grava->onClick = [this] { B_GravaClick(); };
+    B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), 76, 26);
+    B_Sair->setHint(QStringLiteral("Fechar a tela"), true);
+    B_Sair->onClick = [this] { B_SairClick(); };
+
+    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
+    Novo1 = PopupMenu1->addItem(QStringLiteral("Novo1"), QStringLiteral("&Novo"),
+                                QKeySequence(Qt::Key_Insert), [this] { Novo1Click(); });
+    Grava1 = PopupMenu1->addItem(QStringLiteral("Grava1"), QStringLiteral("&Grava"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Grava1Click(); });
+    PopupMenu1->addSeparatorNamed(QStringLiteral("N1"));
+    Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                                QKeySequence(Qt::Key_Escape), [this] { Sair1Click(); });
+    ui::setPopupMenu(this, PopupMenu1);
+
+    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
+    Adiciona1 = PopupMenu2->addItem(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
+                                    QKeySequence(Qt::Key_Insert));
+    Modifica1 = PopupMenu2->addItem(QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+                                    QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui1 = PopupMenu2->addItem(QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Delete));
+
+    ui::LanguageDispatcher* dispatcher =
+        session::DataModule_Library ? &session::DataModule_Library->siLangDispatcher_Main : nullptr;
+    siLang_F_DetailGrid2 =
+        std::make_unique<ui::Translator>(QStringLiteral("siLang_F_DetailGrid2"), this, dispatcher);
+    siLang_F_DetailGrid2->addCaption(QStringLiteral("Novo1"), QStringLiteral("&Nuevo"),
+                                     QStringLiteral("&New"));
+    siLang_F_DetailGrid2->addCaption(QStringLiteral("Sair1"), QStringLiteral("&Salir"),
+                                     QStringLiteral("E&xit"));
+    siLang_F_DetailGrid2->addCaption(QStringLiteral("Adiciona1"), QStringLiteral("&Añade"),
+                                     QStringLiteral("&Adds"));
+    siLang_F_DetailGrid2->addCaption(QStringLiteral("Exclui1"), QStringLiteral("&Borra"),
+                                     QStringLiteral("&Delete"));
+    if (dispatcher) siLang_F_DetailGrid2->setActiveLanguage(dispatcher->activeLanguage());
+
+    showHandler_ = [this] { FormShow(); };
+}
+
+TF_DetailGrid2::~TF_DetailGrid2() = default;
+
+// ---------------------------------------------------------------- entry operations
+
+void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
+    readPermissions();
+    restoreSavedStates();
+    MainTable = &MTable;
+    SaveObjectsNow = false;
+    Novo();
+    showModal();
+    if (MainTable && MainTable->editing()) MainTable->cancel();
+}
+
+void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
+    MainTable = &MTable;
+    readPermissions();
+    restoreSavedStates();
+    SaveObjectsNow = NO_Update;
+    Altera();
+    showModal();
+    if (MainTable && MainTable->editing()) MainTable->cancel();
+}
+
+void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
+    if (ui::messageDlg(QStringLiteral("Deseja excluir registro?"), ui::MsgKind::Confirmation,
+                       ui::mbYes | ui::mbNo) != ui::ModalResult::Yes)
+        return;
+    MainTable = &MTable;
+    db::Database& base = MainTable->database();
+    if (!base.inTransaction()) base.startTransaction();
+    try {
+        MainTable->deleteRecord();
+        MainTable->applyUpdates();
+        OnCommit(true);
+        if (base.inTransaction()) base.commit();
+    } catch (...) {
+        if (base.inTransaction()) base.rollback();
+        Cancela();
+        throw;
+    }
+    MainTable->commitUpdates();
+}
+
+void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
+    MainTable = &MTable;
+    auto enableSaving = [this](bool on) {
+        B_Grava->setEnabled(on);
+        B_Novo->setEnabled(on);
+        Grava1->setEnabled(on);
+        Novo1->setEnabled(on);
+    };
+    enableSaving(false);
+    showModal();
+    enableSaving(true);
+}
+
+void TF_DetailGrid2::readPermissions() {
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().add(
+        QStringLiteral("SELECT NVL(kelmo.pkg_kelmo.get_NO_INSERT,0) NO_INSERT, "
+                       "NVL(kelmo.pkg_kelmo.get_NO_UPDATE,0) NO_UPDATE, "
+                       "NVL(kelmo.pkg_kelmo.get_NO_DELETE,0) NO_DELETE from DUAL"));
+    q.open();
+    NO_Insert = q.fieldByName(QStringLiteral("NO_INSERT")).asInteger() == 1;
+    NO_Update = q.fieldByName(QStringLiteral("NO_UPDATE")).asInteger() == 1;
+    NO_Delete = q.fieldByName(QStringLiteral("NO_DELETE")).asInteger() == 1;
+}
+
+// ---------------------------------------------------------------- record operations
+
+void TF_DetailGrid2::Novo() {
+    MainTable->insert();
+}
+
+void TF_DetailGrid2::Altera() {
+    MainTable->edit();
+}
+
+void TF_DetailGrid2::Cancela() {
+    MainTable->cancel();
+    MainTable->cancelUpdates();
+}
+
+void TF_DetailGrid2::Grava() {
+    ExecutaOnExit();
+    db::Database& base = MainTable->database();
+    if (!base.inTransaction()) base.startTransaction();
+    try {
+        MainTable->post();
+        MainTable->applyUpdates();
+        OnCommit(false);
+        if (base.inTransaction()) base.commit();
+    } catch (...) {
+        if (base.inTransaction()) base.rollback();
+        Altera();
+        throw;
+    }
+    MainTable->commitUpdates();
+}
+
+void TF_DetailGrid2::ExecutaOnExit() {
+    auto* edit = qobject_cast<ui::DBEdit*>(activeControl());
+    if (!edit) return;
+    // The edit leaves without its handler, which then runs once here, so that its failure
+    // reaches the save.
+    const std::function<void()> handler = takeExitHandler(edit);
+    auto reattach = [&] {
+        setExitHandler(edit, handler);
+        if (canFocus(edit)) edit->setFocus(Qt::OtherFocusReason);
+    };
+    try {
+        clearActiveControl();
+        if (handler) handler();
+    } catch (...) {
+        reattach();
+        throw;
+    }
+    reattach();
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TF_DetailGrid2::B_NovoClick() {
+    Grava();
+    Novo();
+    FormShow();
+}
+
+void TF_DetailGrid2::B_GravaClick() {
+    Grava();
+    closeForm();
+}
+
+void TF_DetailGrid2::B_SairClick() {
+    closeForm();
+}
+
+void TF_DetailGrid2::Novo1Click() {
+    B_Novo->click();
+}
+
+void TF_DetailGrid2::Grava1Click() {
+    B_Grava->click();
+}
+
+void TF_DetailGrid2::Sair1Click() {
+    B_Sair->click();
+}
+
+void TF_DetailGrid2::FormCreate() {
+    OnCommit = [](bool) {};
+    SavedObjectsCount = 0;
+}
+
+void TF_DetailGrid2::onShow() {
+    if (showHandler_) showHandler_();
+}
+
+void TF_DetailGrid2::FormShow() {
+    try {
+        if (canFocus(FirstTabField)) FirstTabField->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+    }
+}
+
+void TF_DetailGrid2::FormActivate() {
+    if (SaveObjectsNow) lockForViewing();
+}
+
+void TF_DetailGrid2::FormKeyPress(QChar& Key) {
+    enterMovesToNextControl(*this, Key, MemoEnter::LineBreak);
+}
+
+void TF_DetailGrid2::FormClose(ui::CloseAction& Action) {
+    if (!MainTable || NO_Update || !MainTable->cachedUpdates()) return;
+    if (!MainTable->updatesPending() && !session::HouveAlteracao(MainTable)) return;
+    switch (ui::messageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                           ui::MsgKind::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel, this)) {
+        case ui::ModalResult::Yes:
+            Grava();
+            break;
+        case ui::ModalResult::No:
+            Cancela();
+            break;
+        default:
+            Action = ui::CloseAction::None;
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- view-only lock
+
+TSavedObject& TF_DetailGrid2::saveState(QObject* component, const QString& className) {
+    if (SavedObjectsCount >= int(SavedObjects.size()))
+        throw std::length_error("TF_DetailGrid2: more than 512 controls to lock for viewing");
+    TSavedObject& entry = SavedObjects[size_t(SavedObjectsCount++)];
+    entry = TSavedObject{};
+    entry.SavedObject = component;
+    entry.SavedClass = className;
+    return entry;
+}
+
+void TF_DetailGrid2::lockForViewing() {
+    SavedObjects[0] = TSavedObject{};
+    SavedObjects[0].OnShow = std::move(showHandler_);
+    showHandler_ = nullptr;
+    SavedObjectsCount = 1;
+    const QList<QObject*> components = findChildren<QObject*>();
+    for (QObject* component : components) {
+        if (isExactly<ui::ToolButton>(component)) {
+            auto* button = static_cast<ui::ToolButton*>(component);
+            if (button == B_Sair) continue;
+            saveState(button, kSpeedButton).Enabled = button->isEnabled();
+            button->setEnabled(false);
+        } else if (isExactly<ui::MenuItem>(component)) {
+            auto* item = static_cast<ui::MenuItem*>(component);
+            if (item == Sair1) continue;
+            saveState(item, kMenuItem).Enabled = item->isEnabled();
+            item->setEnabled(false);
+        } else if (isExactly<ui::DBGrid>(component)) {
+            auto* grid = static_cast<ui::DBGrid*>(component);
+            saveState(grid, kDBGrid).ReadOnly = grid->readOnly();
+            grid->setReadOnly(true);
+        }
+    }
+    SaveObjectsNow = false;
+}
+
+void TF_DetailGrid2::restoreSavedStates() {
+    for (int i = 0; i < SavedObjectsCount; ++i) {
+        TSavedObject& entry = SavedObjects[size_t(i)];
+        if (i == 0) {
+            showHandler_ = std::move(entry.OnShow);
+        } else if (QObject* component = entry.SavedObject) {
+            if (entry.SavedClass == kSpeedButton)
+                static_cast<ui::ToolButton*>(component)->setEnabled(entry.Enabled);
+            else if (entry.SavedClass == kMenuItem)
+                static_cast<ui::MenuItem*>(component)->setEnabled(entry.Enabled);
+            else if (entry.SavedClass == kDBGrid)
+                static_cast<ui::DBGrid*>(component)->setReadOnly(entry.ReadOnly);
+        }
+        entry = TSavedObject{};
+    }
+    SavedObjectsCount = 0;
+}
+
+}  // namespace framework
