@@ -265,6 +265,9 @@ void TF_DetailGrid2::FormKeyPress(QChar& Key) {
 
 void TF_DetailGrid2::FormClose(ui::CloseAction& Action) {
     if (!MainTable || NO_Update || !MainTable->cachedUpdates()) return;
+    // Text typed into the focused field and not left yet is a change too: it reaches the record
+    // before the question, so closing never drops it unasked.
+    if (auto* typed = dynamic_cast<ui::DataControl*>(activeControl())) typed->commitEdit();
     if (!MainTable->updatesPending() && !session::HouveAlteracao(MainTable)) return;
     switch (ui::messageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                            ui::MsgKind::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel, this)) {

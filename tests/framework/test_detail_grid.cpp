@@ -320,6 +320,20 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksWhetherToSave) {
         EXPECT_EQ(table.fieldByName("NOME").asString(), c.stored);
     }
 
+    // Text typed and not left yet counts as a change: closing asks before it could be lost.
+    {
+        DialogAnswerer typed;
+        whenShown(typed, [&] {
+            retype(form->DBEdit2, "Pneumaticos");
+            press(form, Qt::Key_Escape);
+            expectClosed();
+        });
+        typed.answer(kQuestion, ui::MsgKind::Confirmation, "&Sim");
+        form->AlteraRegistro(table);
+        EXPECT_TRUE(typed.done());
+        EXPECT_EQ(committedName(1), "Pneumaticos");
+    }
+
     // Opened and closed unchanged: nothing is asked.
     DialogAnswerer answers;
     whenShown(answers, [&] {
