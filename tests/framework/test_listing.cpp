@@ -38,7 +38,7 @@ const char* kindName(Kind kind) {
     return "";
 }
 
-struct ColumnSpec {
+struct ColumnDef {
     const char* field;
     const char* caption;
     int width;
@@ -87,7 +87,7 @@ protected:
 
     // A grid of the kind over the query with these columns; a banded view puts each hidden
     // column on a hidden band of its own.
-    ui::GridBase* makeGrid(Kind kind, const std::vector<ColumnSpec>& columns) {
+    ui::GridBase* makeGrid(Kind kind, const std::vector<ColumnDef>& columns) {
         switch (kind) {
             case Kind::DataGrid:
                 grid = std::make_unique<ui::DBGrid>();
@@ -101,7 +101,7 @@ protected:
         }
         auto* banded = dynamic_cast<ui::GridBandedTableView*>(grid.get());
         const int shown = banded ? banded->addBand("Dados") : -1;
-        for (const ColumnSpec& c : columns) {
+        for (const ColumnDef& c : columns) {
             ui::GridColumn& column = grid->addColumn(c.field, c.caption, c.width);
             if (banded && !c.visible) {
                 const int band = banded->addBand("Oculta");
@@ -157,7 +157,7 @@ TEST_F(Listing, ColumnsFillThePortraitPageThenTurnItToLandscapeAndTheRestAreLeft
     query.open();
     struct Case {
         const char* name;
-        std::vector<ColumnSpec> columns;
+        std::vector<ColumnDef> columns;
         report::Orientation orientation;
         QStringList printed;
         std::vector<double> lefts;
@@ -219,7 +219,7 @@ TEST_F(Listing, ColumnsFillThePortraitPageThenTurnItToLandscapeAndTheRestAreLeft
 TEST_F(Listing, AHiddenColumnPrintsFromADataGridAndATableViewButNotFromABandedView) {
     addEmployees(1);
     query.open();
-    const std::vector<ColumnSpec> columns = {
+    const std::vector<ColumnDef> columns = {
         {"CODIGO_FUNCIONARIO", "Código", 80}, {"NOME", "Nome", 150, false}, {"CARGO", "Cargo", 120}};
     const struct {
         Kind kind;
@@ -250,10 +250,10 @@ TEST_F(Listing, AlignmentFollowsTheFieldTypeAndTheGridKind) {
         "SELECT F.CODIGO_FUNCIONARIO, F.NOME, F.DATA_ADMISSAO, E.LOGOTIPO FROM KELMO_RH.FUNCIONARIO F "
         "JOIN KELMO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = F.CODIGO_EMPRESA");
     query.open();
-    const std::vector<ColumnSpec> columns = {{"CODIGO_FUNCIONARIO", "Código", 80},
-                                             {"NOME", "Nome", 150},
-                                             {"DATA_ADMISSAO", "Admissão", 100},
-                                             {"LOGOTIPO", "Logotipo", 60}};
+    const std::vector<ColumnDef> columns = {{"CODIGO_FUNCIONARIO", "Código", 80},
+                                            {"NOME", "Nome", 150},
+                                            {"DATA_ADMISSAO", "Admissão", 100},
+                                            {"LOGOTIPO", "Logotipo", 60}};
     const struct {
         Kind kind;
         std::vector<Alignment> expected;  // number, string, date, picture
@@ -288,7 +288,7 @@ TEST_F(Listing, AStringColumnPrintsAtTheLeftFromADataGridAndAtTheRightFromAView)
     REQUIRE_PDF_TOOLS();
     addEmployees(1);
     query.open();
-    const std::vector<ColumnSpec> columns = {{"CODIGO_FUNCIONARIO", "Código", 100}, {"NOME", "Nome", 300}};
+    const std::vector<ColumnDef> columns = {{"CODIGO_FUNCIONARIO", "Código", 100}, {"NOME", "Nome", 300}};
     // The page's left margin is 10 mm; a screen pixel is 3/4 of a point.
     const double marginPt = 10 / 25.4 * 72;
     const double columnLeftPt = marginPt + 110 * 0.75;
