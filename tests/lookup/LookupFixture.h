@@ -8,6 +8,8 @@
 #include "support/UiTestSupport.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 
 class LookupTest : public HostDatabaseTest {
@@ -45,6 +47,14 @@ protected:
     }
 
     static QWidget* focused() { return QApplication::focusWidget(); }
+
+    // Clicks the title of a grid's column, as the user does.
+    static void clickTitle(QTableView* grid, int column) {
+        QHeaderView* titles = grid->horizontalHeader();
+        const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                        titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, at);
+    }
 
     // Messages that reached the application's exception handler.
     QStringList errors;

@@ -148,7 +148,7 @@ TEST_F(PesquisaGlobal5, SearchAndSortKeepEachOther) {
         EXPECT_EQ(linesStartingWith("WHERE "), 1);
         EXPECT_EQ(listed("Descrição").size(), 4);
 
-        dialog->DBGrid1->onTitleClick(dialog->DBGrid1->column(1));
+        clickTitle(dialog->DBGrid1, 1);
         EXPECT_EQ(linesStartingWith("WHERE "), 1);
         EXPECT_EQ(listed("Descrição"),
                   QStringList({"Ana Maria", "Juliana Paes", "MARIANA TEIXEIRA", "Mariana Lopes"}));
@@ -158,7 +158,7 @@ TEST_F(PesquisaGlobal5, SearchAndSortKeepEachOther) {
         EXPECT_EQ(listed("Descrição"), QStringList({"MARIANA TEIXEIRA", "Mariana Lopes"}));
 
         // A second sort replaces the first.
-        dialog->DBGrid1->onTitleClick(dialog->DBGrid1->column(0));
+        clickTitle(dialog->DBGrid1, 0);
         EXPECT_EQ(linesStartingWith("ORDER BY "), 1);
         EXPECT_EQ(listed("Código"), QStringList({"1", "5"}));
     });
@@ -269,7 +269,7 @@ TEST_F(PesquisaGlobal5, AliasesWithSpacesAccentsAndQuotesCanBeSearchedAndSorted)
             EXPECT_EQ(dialog->ComboBox1->currentText(), "Descrição");
             EXPECT_EQ(dialog->ComboBox2->currentText(), "Contendo");
             search("Descrição", "O");  // Troca de rolamento, Pintura do galpão, Revisão da bomba
-            dialog->DBGrid1->onTitleClick(*dialog->DBGrid1->columnByFieldName("Data Abertura"));
+            clickTitle(dialog->DBGrid1, dialog->DBGrid1->columnByFieldName("Data Abertura")->index());
             EXPECT_EQ(listed("Código"), QStringList({"103", "102", "101"}));
         },
         3);
@@ -278,7 +278,7 @@ TEST_F(PesquisaGlobal5, AliasesWithSpacesAccentsAndQuotesCanBeSearchedAndSorted)
     EXPECT_EQ(open(
                   quoted,
                   [&] {
-                      dialog->DBGrid1->onTitleClick(dialog->DBGrid1->column(0));
+                      clickTitle(dialog->DBGrid1, 0);
                       EXPECT_EQ(listed("Nome \"fantasia\"").first(), "Ana Maria");
                       search("Nome \"fantasia\"", "décio");
                   },
@@ -301,7 +301,7 @@ TEST_F(PesquisaGlobal5, ARowidColumnIsHiddenYetReturnable) {
             EXPECT_EQ(dialog->ComboBox1->currentText(), "Descrição");
             EXPECT_FALSE(dialog->DBGrid1->columnByFieldName("RowId")->visible());
             search("Descrição", "ana");  // still hidden after a search and a sort
-            dialog->DBGrid1->onTitleClick(*dialog->DBGrid1->columnByFieldName("Código"));
+            clickTitle(dialog->DBGrid1, dialog->DBGrid1->columnByFieldName("Código")->index());
             EXPECT_FALSE(dialog->DBGrid1->columnByFieldName("RowId")->visible());
             EXPECT_TRUE(dialog->DBGrid1->columnByFieldName("Código")->visible());
             dialog->Query.locate("Código", {3});
