@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/C_Consult_Form5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/GridView.h"
+
+#include <QDateTime>
+
+namespace purchase_requests {
+
+// "Solicitações Pendentes": the other open requests for a material, company and warehouse, with
+// their pending quantities up to a base date.
+class TF_SolicitacoesPendentes : public framework::TF_Consult_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_SolicitacoesPendentes(QWidget* parent = nullptr);
+
+    db::Query Q_SolicitacoesPendentes{QStringLiteral("Data_Base")};
+    db::DataSource DS_SolicitacoesPendentes{&Q_SolicitacoesPendentes};
+    ui::GridControl* cxGrid1;
+    ui::GridTableView* cxGrid1DBTableView1;
+
+    // Loads the list; the base date counts by its date part only.
+    void atualiza_Grid(double p_codigo_material, double p_codigo_empresa, double p_codigo_almoxarifado,
+                       const QDateTime& p_data_base, double p_ano_solicitacao, double p_numero_solicitacao);
+    virtual void Q_SolicitacoesPendentesAfterOpen();
+};
+
+}  // namespace purchase_requests
