@@ -1,41 +1,22 @@
 #include "platform/db/postgres/PgRewriter.h"
 
-#include "platform/db/SqlLexer.h"
+#include "platform/db/OracleSyntax.h"
 #include "platform/db/Values.h"
 
 #include <QStringList>
 
-#include <algorithm>
-#include <initializer_list>
-
 namespace db::postgres {
 
+using sql::fullName;
+using sql::isOneOf;
+using sql::nextSignificant;
+using sql::partValue;
+using sql::previousSignificant;
 using sql::Token;
 using sql::TokenKind;
+using sql::unsupported;
 
 namespace {
-
-[[noreturn]] void unsupported(const QString& construct) {
-    throw DatabaseError(QStringLiteral("Oracle construct not supported: %1").arg(construct));
-}
-
-bool isName(const Token& t) {
-    return t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier;
-}
-
-bool isOneOf(const Token& t, std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return t.isWord(w); });
-}
-
-// The Oracle name a part of a dotted name stands for: unquoted ones fold to upper case.
-QString partValue(const Token& t) {
-    if (t.kind == TokenKind::QuotedIdentifier) {
-        const bool closed = t.text.size() >= 2 && t.text.endsWith(QLatin1Char('"'));
-        QString inner = t.text.mid(1, t.text.size() - (closed ? 2 : 1));
-        return inner.replace(QLatin1String("\"\""), QLatin1String("\""));
-    }
-    return t.text.toUpper();
-}
 
 // The PostgreSQL name of an Oracle name.
 QString postgresName(const QString& oracle) {
@@ -61,46 +42,6 @@ QString partSql(const Token& t) {
     return plainAscii(name) ? name : sql::quoteIdentifier(name);
 }
 
-QString fullName(const std::vector<Token>& parts, size_t count) {
-    QStringList names;
-    for (size_t i = 0; i < count; ++i) names << partValue(parts[i]);
-    return names.join(QLatin1Char('.'));
-}
-
-// Words after which a table reference has no alias.
-bool endsTableReference(const Token& t) {
-    return isOneOf(t,
-                   {"WHERE", "ON",      "USING",   "JOIN",      "INNER",     "LEFT",   "RIGHT",  "FULL",
-                    "CROSS", "NATURAL", "OUTER",   "GROUP",     "ORDER",     "HAVING", "UNION",  "INTERSECT",
-                    "MINUS", "EXCEPT",  "CONNECT", "START",     "SET",       "VALUES", "FOR",    "WITH",
-                    "LIMIT", "OFFSET",  "FETCH",   "RETURNING", "PARTITION", "SELECT", "WINDOW", "DEFAULT"});
-}
-
-// Words after which USER is the pseudo-column, not a column alias.
-bool introducesExpression(const Token& t) {
-    return isOneOf(t, {"SELECT",  "DISTINCT", "UNIQUE", "ALL",    "WHERE",  "AND",    "OR",   "NOT",
-                       "WHEN",    "THEN",     "ELSE",   "CASE",   "ON",     "HAVING", "BY",   "LIKE",
-                       "BETWEEN", "IN",       "SET",    "RETURN", "ESCAPE", "ANY",    "SOME", "VALUES"});
-}
-
-int nextSignificant(const std::vector<Token>& t, int from) {
-    for (int i = std::max(from, 0); i < int(t.size()); ++i)
-        if (!t[size_t(i)].isTrivia()) return i;
-    return -1;
-}
-
-int previousSignificant(const std::vector<Token>& t, int before) {
-    for (int i = before - 1; i >= 0; --i)
-        if (!t[size_t(i)].isTrivia()) return i;
-    return -1;
-}
-
-QString textOf(const std::vector<Token>& tokens, int begin, int end) {
-    QString text;
-    for (int i = begin; i < end; ++i) text += tokens[size_t(i)].text;
-    return text;
-}
-
 const QString kText = QStringLiteral("pg_temp.ora_text");
 
 // ---------------------------------------------------------------------------------------------
@@ -108,16 +49,10 @@ const QString kText = QStringLiteral("pg_temp.ora_text");
 // Parameters stay :NAME until the last pass.
 // ---------------------------------------------------------------------------------------------
 
-class NameRewriter {
+class NameRewriter : public sql::StatementPass {
 public:
     NameRewriter(const std::vector<Token>& tokens, const Catalog& catalog)
-        : t_(tokens), catalog_(catalog), first_(nextSignificant(tokens, 0)) {}
-
-    QString run() {
-        int i = 0;
-        while (i < int(t_.size())) i = step(i);
-        return out_;
-    }
+        : StatementPass(tokens), catalog_(catalog) {}
 
 private:
     enum class Clause { Other, SelectList, FromList };
@@ -127,64 +62,10 @@ private:
         bool closeExtra = false;  // the argument list of a wrapped UPPER or LOWER
     };
 
-    const Token& at(int i) const { return t_[size_t(i)]; }
     Level& level() { return levels_.back(); }
-    int next(int from) const { return nextSignificant(t_, from); }
-    bool nextIs(int from, const char* word) const {
-        const int k = next(from);
-        return k >= 0 && (at(k).isWord(word) || at(k).isSymbol(word));
-    }
+    bool inSelectList() const override { return levels_.back().clause == Clause::SelectList; }
 
-    int step(int i) {
-        const Token& tok = at(i);
-        switch (tok.kind) {
-            case TokenKind::Whitespace:
-            case TokenKind::LineComment:
-            case TokenKind::BlockComment:
-            case TokenKind::Number:
-                out_ += tok.text;
-                return i + 1;
-            case TokenKind::String:
-                out_ += stringSql(tok);
-                return i + 1;
-            case TokenKind::Parameter:
-                out_ += QLatin1Char(':') + sql::parameterName(tok);
-                return i + 1;
-            case TokenKind::Operator:
-                out_ += tok.text == QLatin1String("^=") ? QStringLiteral("<>") : tok.text;
-                return i + 1;
-            case TokenKind::Punctuation:
-                return punctuation(i);
-            case TokenKind::Identifier:
-            case TokenKind::QuotedIdentifier:
-                return name(i);
-        }
-        return i + 1;
-    }
-
-    static QString stringSql(const Token& tok) {
-        QString text = tok.text;
-        if (!text.startsWith(QLatin1Char('\''))) text.remove(0, 1);  // N'...' is a plain literal here
-        // Oracle has no empty text: '' is NULL.
-        return text == QLatin1String("''") ? QStringLiteral("NULL") : text;
-    }
-
-    // (+) after a column: Oracle's old outer join notation.
-    bool outerJoinMarker(int open) const {
-        if (open < 0 || !at(open).isSymbol("(")) return false;
-        const int plus = next(open + 1);
-        return plus >= 0 && at(plus).isSymbol("+") && nextIs(plus + 1, ")");
-    }
-
-    bool aliasFollows(int from) const {
-        const int k = next(from);
-        if (k < 0) return false;
-        const Token& t = at(k);
-        return t.isWord("AS") || t.kind == TokenKind::QuotedIdentifier ||
-               (t.kind == TokenKind::Identifier && !endsTableReference(t));
-    }
-
-    int punctuation(int i) {
+    int punctuation(int i) override {
         const Token& tok = at(i);
         if (tok.isSymbol("(")) {
             if (outerJoinMarker(i)) unsupported(QStringLiteral("(+) outer join"));
@@ -203,7 +84,7 @@ private:
             if (levels_.size() > 1) levels_.pop_back();
             out_ += closing.closeExtra ? QStringLiteral("))") : QStringLiteral(")");
             // PostgreSQL before 16 wants an alias for every derived table.
-            if (closing.derived && !aliasFollows(i + 1))
+            if (closing.derived && !aliasAt(i + 1).present)
                 out_ += QStringLiteral(" AS ora_derived_%1").arg(++derivedTables_);
             return i + 1;
         }
@@ -211,20 +92,8 @@ private:
         return i + 1;
     }
 
-    int name(int i) {
-        std::vector<Token> parts{at(i)};
-        int end = i + 1;
-        while (end + 1 < int(t_.size()) && at(end).isSymbol(".") && isName(at(end + 1))) {
-            parts.push_back(at(end + 1));
-            end += 2;
-        }
-        const bool afterDot = i > 0 && at(i - 1).isSymbol(".");
-        if (parts.size() == 1 && parts[0].kind == TokenKind::Identifier && !afterDot) return word(i);
-        return dottedName(i, parts, end);
-    }
-
     // One unquoted word: a keyword, a pseudo-column or a plain name.
-    int word(int i) {
+    int word(int i) override {
         const Token& tok = at(i);
         Level& l = level();
         auto clauseWord = [&](Clause clause) {
@@ -254,11 +123,12 @@ private:
         }
         const bool qualifies = nextIs(i + 1, ".");
         if (tok.isWord("SYSDATE") && !qualifies && !nextIs(i + 1, "("))
-            return pseudoColumn(i, i + 1, QStringLiteral("localtimestamp(0)"), QStringLiteral("sysdate"));
+            return pseudoColumn(i, i + 1, QStringLiteral("localtimestamp(0)"),
+                                identifierSql(QStringLiteral("sysdate")));
         if (tok.isWord("USER") && !qualifies) {
             if (userIsExpression(i))
                 return pseudoColumn(i, i + 1, QStringLiteral("upper(CAST(current_user AS text))"),
-                                    QStringLiteral("user"));
+                                    identifierSql(QStringLiteral("user")));
             out_ += QStringLiteral("\"user\"");  // an alias or a column named USER
             return i + 1;
         }
@@ -272,33 +142,7 @@ private:
         return i + 1;
     }
 
-    bool userIsExpression(int i) const {
-        const int p = previousSignificant(t_, i);
-        if (p < 0) return false;
-        const Token& prev = at(p);
-        if (prev.isSymbol("(") || prev.isSymbol(",") || prev.kind == TokenKind::Operator) return true;
-        return introducesExpression(prev);
-    }
-
-    // The tokens [begin, end) form a whole item of a select list, without an alias.
-    bool wholeSelectItem(int begin, int end) const {
-        if (levels_.back().clause != Clause::SelectList) return false;
-        const int p = previousSignificant(t_, begin);
-        if (p < 0 || !(at(p).isSymbol(",") || isOneOf(at(p), {"SELECT", "DISTINCT", "UNIQUE", "ALL"})))
-            return false;
-        const int n = next(end);
-        return n < 0 || at(n).isSymbol(",") || at(n).isSymbol(")") || at(n).isSymbol(";") ||
-               at(n).isWord("FROM");
-    }
-
-    // A pseudo-column keeps its Oracle column name when it stands alone in a select list.
-    int pseudoColumn(int begin, int end, const QString& replacement, const QString& columnName) {
-        out_ += replacement;
-        if (wholeSelectItem(begin, end)) out_ += QStringLiteral(" AS ") + identifierSql(columnName);
-        return end;
-    }
-
-    int dottedName(int i, const std::vector<Token>& parts, int end) {
+    int dottedName(int i, const std::vector<Token>& parts, int end) override {
         const size_t n = parts.size();
         const QString full = fullName(parts, n);
         // INSERT INTO table (columns): the parenthesis is no call.
@@ -332,13 +176,10 @@ private:
         return end;
     }
 
-    const std::vector<Token>& t_;
     const Catalog& catalog_;
-    const int first_;
     std::vector<Level> levels_{Level{}};
     bool wrapNext_ = false;
     int derivedTables_ = 0;
-    QString out_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -346,87 +187,19 @@ private:
 // operand before LIKE turns into text as the session writes it.
 // ---------------------------------------------------------------------------------------------
 
-// Words that never start an operand (an operand ends before them).
-bool isBoundaryWord(const Token& t) {
-    return isOneOf(
-        t, {"SELECT",    "FROM",    "WHERE",    "AND",       "OR",      "NOT",     "AS",        "WHEN",
-            "THEN",      "ELSE",    "END",      "IS",        "LIKE",    "ESCAPE",  "BETWEEN",   "IN",
-            "EXISTS",    "ORDER",   "GROUP",    "BY",        "HAVING",  "UNION",   "INTERSECT", "MINUS",
-            "EXCEPT",    "ALL",     "DISTINCT", "UNIQUE",    "ON",      "JOIN",    "INNER",     "LEFT",
-            "RIGHT",     "FULL",    "OUTER",    "CROSS",     "NATURAL", "USING",   "INTO",      "VALUES",
-            "SET",       "ASC",     "DESC",     "NULLS",     "WITH",    "INSERT",  "UPDATE",    "DELETE",
-            "FOR",       "LIMIT",   "OFFSET",   "RETURNING", "ANY",     "SOME",    "PRIOR",     "CONNECT",
-            "START",     "COLLATE", "ILIKE",    "SIMILAR",   "ISNULL",  "NOTNULL", "OVER",      "WINDOW",
-            "PARTITION", "ROWS",    "RANGE",    "FETCH",     "DEFAULT", "CASE",    "CALL"});
-}
-
-class TextRewriter {
+class TextRewriter : public sql::OperandPass {
 public:
-    explicit TextRewriter(const QString& sql) : t_(sql::tokenize(sql)), match_(t_.size(), -1) {
-        std::vector<int> open;
-        for (int i = 0; i < int(t_.size()); ++i) {
-            const Token& t = t_[size_t(i)];
-            if (t.isSymbol("(") || t.isWord("CASE")) {
-                open.push_back(i);
-            } else if (!open.empty() && ((t.isSymbol(")") && t_[size_t(open.back())].isSymbol("(")) ||
-                                         (t.isWord("END") && t_[size_t(open.back())].isWord("CASE")))) {
-                match_[size_t(open.back())] = i;
-                open.pop_back();
-            } else if (t.isSymbol(")")) {
-                // An unbalanced parenthesis: leave what is open as plain tokens.
-                while (!open.empty() && !t_[size_t(open.back())].isSymbol("(")) open.pop_back();
-                if (!open.empty()) {
-                    match_[size_t(open.back())] = i;
-                    open.pop_back();
-                }
-            }
-        }
-    }
-
-    QString run() { return emitRange(0, int(t_.size())); }
+    using OperandPass::OperandPass;
 
 private:
-    // An item of one nesting level: a token, or a group from '(' to ')' or from CASE to END.
-    struct Item {
-        int begin;
-        int end;  // exclusive
-    };
-    using Items = std::vector<Item>;
-
-    const Token& token(const Item& item) const { return t_[size_t(item.begin)]; }
-    bool isGroup(const Item& item) const {
-        return item.end - item.begin > 1 || match_[size_t(item.begin)] >= 0;
-    }
-    bool isParenGroup(const Item& item) const { return isGroup(item) && token(item).isSymbol("("); }
-    bool isTrivia(const Item& item) const { return !isGroup(item) && token(item).isTrivia(); }
-    bool isSymbol(const Items& items, int k, const char* symbol) const {
-        return k < int(items.size()) && !isGroup(items[size_t(k)]) &&
-               token(items[size_t(k)]).isSymbol(symbol);
-    }
-    bool isWordAt(const Items& items, int k, const char* word) const {
-        return k < int(items.size()) && !isGroup(items[size_t(k)]) && token(items[size_t(k)]).isWord(word);
-    }
-
-    Items itemsOf(int begin, int end) const {
-        Items items;
-        for (int i = begin; i < end;) {
-            const int m = match_[size_t(i)];
-            const int itemEnd = m >= 0 && m < end ? m + 1 : i + 1;
-            items.push_back({i, itemEnd});
-            i = itemEnd;
-        }
-        return items;
-    }
-
-    QString emitItem(const Item& item) const {
-        if (!isGroup(item)) return token(item).text;
-        const int close = item.end - 1;
-        return token(item).text + emitRange(item.begin + 1, close) + t_[size_t(close)].text;
+    // PostgreSQL's own operators, and the CALL of a block's procedure, end an operand too.
+    bool engineBoundaryWord(const Token& t) const override {
+        return isOneOf(t, {"ILIKE", "SIMILAR", "CALL"});
     }
 
     // Items [begin, end) as text; DECODE(...) becomes a CASE that matches Null with Null as Oracle does
     // (orafce's DECODE wants the expression and the search values of one type, where Oracle converts).
-    QString emitSequence(const Items& items, int begin, int end) const {
+    QString sequenceSql(const Items& items, int begin, int end) const override {
         QString text;
         for (int k = begin; k < end; ++k) {
             const int open = skipTrivia(items, k + 1);
@@ -463,108 +236,6 @@ private:
         return text + QStringLiteral(" END");
     }
 
-    int skipTrivia(const Items& items, int k) const {
-        while (k < int(items.size()) && isTrivia(items[size_t(k)])) ++k;
-        return k;
-    }
-
-    bool startsPrimary(const Item& item) const {
-        if (isGroup(item)) return true;
-        const Token& t = token(item);
-        switch (t.kind) {
-            case TokenKind::String:
-            case TokenKind::Number:
-            case TokenKind::Parameter:
-            case TokenKind::QuotedIdentifier:
-                return true;
-            case TokenKind::Identifier:
-                return !isBoundaryWord(t);
-            default:
-                return false;
-        }
-    }
-
-    // [unary sign...] primary [.name | (arguments) | OVER (...)]...; returns the end or -1.
-    int parseOperand(const Items& items, int k) const {
-        while (isSymbol(items, k, "+") || isSymbol(items, k, "-")) k = skipTrivia(items, k + 1);
-        if (k >= int(items.size()) || !startsPrimary(items[size_t(k)])) return -1;
-        bool callable = !isGroup(items[size_t(k)]) && isName(token(items[size_t(k)]));
-        int end = k + 1;
-        for (;;) {
-            if (isSymbol(items, end, ".") && end + 1 < int(items.size()) &&
-                !isGroup(items[size_t(end + 1)]) &&
-                (isName(token(items[size_t(end + 1)])) || token(items[size_t(end + 1)]).isSymbol("*"))) {
-                end += 2;
-                callable = true;
-                continue;
-            }
-            const int after = skipTrivia(items, end);
-            if (callable && after < int(items.size()) && isParenGroup(items[size_t(after)])) {
-                end = after + 1;
-                callable = false;
-                continue;
-            }
-            if (isWordAt(items, after, "OVER")) {
-                const int window = skipTrivia(items, after + 1);
-                if (window < int(items.size()) && isParenGroup(items[size_t(window)])) {
-                    end = window + 1;
-                    continue;
-                }
-            }
-            return end;
-        }
-    }
-
-    // operand [(* | /) operand]...
-    int parseTerm(const Items& items, int k) const {
-        int end = parseOperand(items, k);
-        if (end < 0) return -1;
-        for (;;) {
-            const int op = skipTrivia(items, end);
-            if (!isSymbol(items, op, "*") && !isSymbol(items, op, "/")) return end;
-            const int right = parseOperand(items, skipTrivia(items, op + 1));
-            if (right < 0) return end;
-            end = right;
-        }
-    }
-
-    // term [(+ | - | ||) term]...: operands between the additive operators at `ops`.
-    struct Additive {
-        std::vector<int> ops;
-        int end = 0;
-        bool concatenates = false;
-    };
-
-    Additive parseAdditive(const Items& items, int k) const {
-        Additive a;
-        a.end = parseTerm(items, k);
-        for (;;) {
-            const int op = skipTrivia(items, a.end);
-            const bool concat = isSymbol(items, op, "||");
-            if (!concat && !isSymbol(items, op, "+") && !isSymbol(items, op, "-")) return a;
-            const int right = parseTerm(items, skipTrivia(items, op + 1));
-            if (right < 0) return a;
-            a.ops.push_back(op);
-            a.end = right;
-            a.concatenates = a.concatenates || concat;
-        }
-    }
-
-    // An operand's text without the blanks around it; comments stay.
-    QString operandSql(const Items& items, int begin, int end) const {
-        while (begin < end && isTrivia(items[size_t(begin)]) &&
-               token(items[size_t(begin)]).is(TokenKind::Whitespace))
-            ++begin;
-        while (end > begin && isTrivia(items[size_t(end - 1)]) &&
-               token(items[size_t(end - 1)]).is(TokenKind::Whitespace))
-            --end;
-        QString text = emitSequence(items, begin, end);
-        if (end > begin && isTrivia(items[size_t(end - 1)]) &&
-            token(items[size_t(end - 1)]).is(TokenKind::LineComment))
-            text += QLatin1Char('\n');
-        return text;
-    }
-
     // An operand as text the way the session writes it; literals and texts made here are text already.
     static QString asText(const QString& operand) {
         const std::vector<Token> tokens = sql::tokenize(operand);
@@ -594,33 +265,10 @@ private:
         return kText + QLatin1Char('(') + operand + QLatin1Char(')');
     }
 
-    static QString concatSql(const QStringList& pieces) {
+    QString concatenationSql(const QStringList& operands) const override {
         QStringList texts;
-        for (const QString& p : pieces) texts << asText(p);
+        for (const QString& p : operands) texts << asText(p);
         return QStringLiteral("nullif(concat(%1), '')").arg(texts.join(QStringLiteral(", ")));
-    }
-
-    QString additiveSql(const Items& items, int begin, const Additive& a) const {
-        QString result = operandSql(items, begin, a.ops.front());
-        QStringList pieces;
-        bool concatenating = false;
-        for (size_t m = 0; m < a.ops.size(); ++m) {
-            const int op = a.ops[m];
-            const int operandEnd = m + 1 < a.ops.size() ? a.ops[m + 1] : a.end;
-            const QString operand = operandSql(items, op + 1, operandEnd);
-            const QString opText = token(items[size_t(op)]).text;
-            if (opText == QLatin1String("||")) {
-                if (!concatenating) pieces = QStringList{result};
-                concatenating = true;
-                pieces << operand;
-                continue;
-            }
-            if (concatenating) result = concatSql(pieces);
-            concatenating = false;
-            result += QLatin1Char(' ') + opText + QLatin1Char(' ') + operand;
-        }
-        if (concatenating) result = concatSql(pieces);
-        return result;
     }
 
     // Whether [NOT] LIKE follows the item at k.
@@ -630,31 +278,9 @@ private:
         return isWordAt(items, w, "LIKE");
     }
 
-    QString emitRange(int begin, int end) const {
-        const Items items = itemsOf(begin, end);
-        QString out;
-        int k = 0;
-        while (k < int(items.size())) {
-            if (!isTrivia(items[size_t(k)]) && parseTerm(items, k) >= 0) {
-                const Additive a = parseAdditive(items, k);
-                QString text;
-                if (a.concatenates) {
-                    text = additiveSql(items, k, a);
-                } else {
-                    text = emitSequence(items, k, a.end);
-                }
-                out += likeFollows(items, a.end) ? asText(text) : text;
-                k = a.end;
-                continue;
-            }
-            out += emitItem(items[size_t(k)]);
-            ++k;
-        }
-        return out;
+    QString expressionSql(const Items& items, int end, const QString& text) const override {
+        return likeFollows(items, end) ? asText(text) : text;
     }
-
-    std::vector<Token> t_;
-    std::vector<int> match_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -695,133 +321,37 @@ RewrittenStatement rewriteStatement(const QString& sql, const Catalog& catalog) 
 
 // One statement of a block: a procedure call, or a DML statement that runs as it is.
 RewrittenStatement blockStatement(const std::vector<Token>& t, int begin, int end, const Catalog& catalog) {
-    const int first = nextSignificant(t, begin);
-    const Token& head = t[size_t(first)];
-    if (isOneOf(head, {"INSERT", "UPDATE", "DELETE"}))
-        return rewriteStatement(textOf(t, first, end).trimmed(), catalog);
-    if (head.kind == TokenKind::Operator) unsupported(QStringLiteral("label in a PL/SQL block"));
-    if (!isName(head)) unsupported(QStringLiteral("statement in a PL/SQL block"));
-    if (isOneOf(head, {"IF",        "LOOP",   "WHILE", "FOR",    "CASE",     "BEGIN",     "DECLARE",
-                       "EXCEPTION", "RETURN", "RAISE", "EXIT",   "CONTINUE", "GOTO",      "EXECUTE",
-                       "OPEN",      "FETCH",  "CLOSE", "COMMIT", "ROLLBACK", "SAVEPOINT", "SELECT",
-                       "MERGE",     "PRAGMA", "LOCK",  "FORALL"}))
-        unsupported(head.text.toUpper() + QStringLiteral(" in a PL/SQL block"));
-    std::vector<Token> parts{head};
-    int i = first + 1;
-    while (i + 1 < end && t[size_t(i)].isSymbol(".") && isName(t[size_t(i + 1)])) {
-        parts.push_back(t[size_t(i + 1)]);
-        i += 2;
-    }
-    int after = nextSignificant(t, i);
-    if (after >= end) after = -1;
-    if (after >= 0 && t[size_t(after)].isSymbol(":="))
-        unsupported(QStringLiteral("assignment in a PL/SQL block"));
-    QString arguments;
-    if (after >= 0 && t[size_t(after)].isSymbol("(")) {
-        int depth = 0, close = after;
-        for (; close < end; ++close) {
-            if (t[size_t(close)].isSymbol("(")) ++depth;
-            if (t[size_t(close)].isSymbol(")") && --depth == 0) break;
-        }
-        if (close >= end) unsupported(QStringLiteral("unbalanced parentheses in a PL/SQL block"));
-        arguments = textOf(t, after + 1, close);
-        after = nextSignificant(t, close + 1);
-        if (after >= end) after = -1;
-    }
-    if (after >= 0) unsupported(QStringLiteral("statement in a PL/SQL block"));
-    const QString procedure = fullName(parts, parts.size());
-    const auto routine = catalog.routines.constFind(procedure);
+    const sql::BlockStatement statement = sql::blockStatement(t, begin, end);
+    if (statement.dml) return rewriteStatement(sql::textOf(t, statement.first, end).trimmed(), catalog);
+    const auto routine = catalog.routines.constFind(statement.procedure);
     if (routine == catalog.routines.constEnd())
-        throw DatabaseError(QStringLiteral("unknown procedure %1").arg(procedure));
+        throw DatabaseError(QStringLiteral("unknown procedure %1").arg(statement.procedure));
     return rewriteStatement(QStringLiteral("%1 %2(%3)")
                                 .arg(routine->procedure ? QStringLiteral("CALL") : QStringLiteral("SELECT"),
-                                     textOf(t, first, i), arguments),
+                                     statement.procedureText, statement.arguments),
                             catalog);
 }
 
-// END [label] closes the block at the semicolon `close` (or the end of the text); only blanks,
-// comments or a closing slash may follow.
-void checkBlockEnd(const std::vector<Token>& t, int end, int close) {
-    const int label = nextSignificant(t, end + 1);
-    if (label >= 0 && label < close) {
-        const int after = nextSignificant(t, label + 1);
-        if (t[size_t(label)].kind != TokenKind::Identifier || (after >= 0 && after < close))
-            unsupported(QStringLiteral("text after the END of a PL/SQL block"));
-    }
-    int rest = close < int(t.size()) ? nextSignificant(t, close + 1) : -1;
-    while (rest >= 0 && t[size_t(rest)].isSymbol("/")) rest = nextSignificant(t, rest + 1);
-    if (rest >= 0) unsupported(QStringLiteral("text after the END of a PL/SQL block"));
-}
-
 Rewritten rewriteBlock(const std::vector<Token>& t, int begin, const Catalog& catalog) {
-    if (t[size_t(begin)].isWord("DECLARE")) unsupported(QStringLiteral("DECLARE section in a PL/SQL block"));
     Rewritten result;
     result.block = true;
     result.writes = true;
-    const int n = int(t.size());
-    int start = begin + 1, depth = 0;
-    for (int i = start; i <= n; ++i) {
-        if (i < n) {
-            if (t[size_t(i)].isSymbol("(")) ++depth;
-            if (t[size_t(i)].isSymbol(")")) --depth;
-            if (depth != 0 || !t[size_t(i)].isSymbol(";")) continue;
-        }
-        // The statement [start, i).
-        const int head = nextSignificant(t, start);
-        if (head >= 0 && head < i) {
-            if (t[size_t(head)].isWord("END")) {
-                checkBlockEnd(t, head, i);
-                return result;
-            }
-            const int afterHead = nextSignificant(t, head + 1);
-            const bool nullStatement = t[size_t(head)].isWord("NULL") && (afterHead < 0 || afterHead >= i);
-            if (!nullStatement) result.statements.push_back(blockStatement(t, start, i, catalog));
-        }
-        start = i + 1;
-    }
-    unsupported(QStringLiteral("PL/SQL block without END"));
+    sql::forEachBlockStatement(t, begin, [&](int from, int to) {
+        result.statements.push_back(blockStatement(t, from, to, catalog));
+    });
+    return result;
 }
 
 // SET ROLE role [IDENTIFIED BY password]. No message may show the password, and the password never
 // enters the statement text: it is bound.
 Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
-    const int roleAt = nextSignificant(t, nextSignificant(t, set + 1) + 1);
-    if (roleAt < 0 || !isName(t[size_t(roleAt)]) || t[size_t(roleAt)].isWord("ALL") ||
-        t[size_t(roleAt)].isWord("NONE"))
-        unsupported(QStringLiteral("SET ROLE without a role name"));
-    const QString role = partValue(t[size_t(roleAt)]);
-    QVariant password;
-    int rest = nextSignificant(t, roleAt + 1);
-    if (rest >= 0 && t[size_t(rest)].isWord("IDENTIFIED")) {
-        const int by = nextSignificant(t, rest + 1);
-        const int secret = by < 0 ? -1 : nextSignificant(t, by + 1);
-        if (by < 0 || !t[size_t(by)].isWord("BY") || secret < 0)
-            unsupported(QStringLiteral("SET ROLE ... IDENTIFIED without BY and a password"));
-        int end = secret;
-        QString text;
-        if (t[size_t(secret)].kind == TokenKind::QuotedIdentifier) {
-            text = partValue(t[size_t(secret)]);
-            end = secret + 1;
-        } else {
-            // An unquoted password is taken as written; digits and letters may lex as several tokens.
-            while (end < int(t.size()) &&
-                   (t[size_t(end)].kind == TokenKind::Identifier || t[size_t(end)].kind == TokenKind::Number))
-                text += t[size_t(end++)].text;
-            if (end == secret) unsupported(QStringLiteral("SET ROLE with a password that is not a name"));
-        }
-        password = text;
-        rest = nextSignificant(t, end);
-    }
-    if (rest >= 0 && t[size_t(rest)].isSymbol(";")) rest = nextSignificant(t, rest + 1);
-    if (rest >= 0) {
-        if (t[size_t(rest)].isSymbol(",")) unsupported(QStringLiteral("SET ROLE with more than one role"));
-        unsupported(QStringLiteral("SET ROLE clause"));
-    }
+    const sql::SetRole role = sql::setRole(t, set);
     Rewritten result;
     result.writes = true;
     RewrittenStatement statement;
     statement.sql = QStringLiteral("SELECT kelmo.ora_set_role($1, $2)");
-    statement.placeholders = {Placeholder{QString(), role}, Placeholder{QString(), password}};
+    statement.placeholders = {Placeholder{QString(), role.role},
+                              Placeholder{QString(), role.password ? QVariant(*role.password) : QVariant()}};
     result.statements.push_back(statement);
     return result;
 }
@@ -831,12 +361,13 @@ Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
 Rewritten rewriteOracle(const QString& oracleSql, const Catalog& catalog) {
     const std::vector<Token> tokens = sql::tokenize(oracleSql);
     const int first = nextSignificant(tokens, 0);
-    if (first >= 0) {
-        const Token& head = tokens[size_t(first)];
-        if (head.isWord("BEGIN") || head.isWord("DECLARE")) return rewriteBlock(tokens, first, catalog);
-        const int second = nextSignificant(tokens, first + 1);
-        if (head.isWord("SET") && second >= 0 && tokens[size_t(second)].isWord("ROLE"))
+    switch (sql::statementKind(tokens, first)) {
+        case sql::StatementKind::Block:
+            return rewriteBlock(tokens, first, catalog);
+        case sql::StatementKind::SetRole:
             return rewriteSetRole(tokens, first);
+        case sql::StatementKind::Plain:
+            break;
     }
     Rewritten result;
     result.writes = first >= 0 && !tokens[size_t(first)].isWord("SELECT") &&
