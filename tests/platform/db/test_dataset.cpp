@@ -1,10 +1,12 @@
+// Datasets on SQLite alone: dates as the host's file holds them, and what does not depend on the
+// engine (field errors, cached updates undone, locate, formats, data sources). What every engine does
+// alike is in test_engines.cpp.
 #include "DbFixture.h"
 
 #include "platform/db/DataSource.h"
 
 #include <QDateTime>
 
-#include <string>
 #include <vector>
 
 using namespace db;
@@ -26,65 +28,18 @@ protected:
         auto q = query({"SELECT ID, NOME, VALOR, DATA FROM KELMO_MAT.ITEM", "/* Clausula WHERE */",
                         "/* Clausula ORDER BY */", "ORDER BY ID"});
         q->setCachedUpdates(true);
-        update.insertSql.setText("INSERT INTO KELMO_MAT.ITEM (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)");
+        update.insertSql.setText(
+            "INSERT INTO KELMO_MAT.ITEM (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)");
         update.modifySql.setText(
-            "UPDATE KELMO_MAT.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR, DATA = :DATA WHERE ID = :OLD_ID");
+            "UPDATE KELMO_MAT.ITEM SET ID = :ID, NOME = :NOME, VALOR = :VALOR, DATA = :DATA WHERE ID = "
+            ":OLD_ID");
         update.deleteSql.setText("DELETE FROM KELMO_MAT.ITEM WHERE ID = :OLD_ID");
         q->setUpdateObject(&update);
         return q;
     }
 
-    QStringList names(const char* sql) {
-        auto q = query({sql});
-        q->open();
-        QStringList out;
-        for (; !q->eof(); q->next()) out << q->fieldByName("NOME").asString();
-        return out;
-    }
-
     UpdateSql update;
 };
-
-TEST_F(DatasetTest, EventsRunInOrderAndAFailingBeforePostKeepsTheRecordEditable) {
-    auto q = browse();
-    std::vector<std::string> log;
-    auto record = [&](const char* name) { return [&log, name](Dataset&) { log.push_back(name); }; };
-    q->beforeOpen = record("beforeOpen");
-    q->afterOpen = record("afterOpen");
-    q->afterInsert = [&](Dataset& d) {
-        log.push_back("afterInsert");
-        d.fieldByName("VALOR").setAsFloat(9);
-    };
-    bool refuse = true;
-    q->beforePost = [&](Dataset& d) {
-        log.push_back("beforePost");
-        if (refuse && d.fieldByName("NOME").isNull()) throw Error("NOME is required");
-    };
-    q->afterPost = record("afterPost");
-    q->beforeDelete = record("beforeDelete");
-    q->afterDelete = record("afterDelete");
-
-    q->open();
-    EXPECT_EQ(q->state(), DatasetState::Browse);
-    q->append();
-    EXPECT_EQ(q->state(), DatasetState::Insert);
-    q->fieldByName("ID").setAsInteger(10);
-    EXPECT_THROW(q->post(), Error);
-    EXPECT_EQ(q->state(), DatasetState::Insert);
-    EXPECT_EQ(q->fieldByName("ID").asInteger(), 10);
-    EXPECT_EQ(q->fieldByName("VALOR").asFloat(), 9.0);
-    q->fieldByName("NOME").setAsString("Bucha");
-    q->post();
-    EXPECT_EQ(q->state(), DatasetState::Browse);
-    EXPECT_EQ(q->recordCount(), 4);
-    EXPECT_EQ(q->fieldByName("NOME").asString(), "Bucha");
-    q->deleteRecord();
-    EXPECT_EQ(q->recordCount(), 3);
-
-    const std::vector<std::string> expected = {"beforeOpen", "afterOpen", "afterInsert", "beforePost", "beforePost",
-                                               "afterPost",  "beforeDelete", "afterDelete"};
-    EXPECT_EQ(log, expected);
-}
 
 TEST_F(DatasetTest, SettingAFieldOutsideEditAndBadConversionsRaiseClearErrors) {
     auto q = browse();
@@ -113,69 +68,6 @@ TEST_F(DatasetTest, SettingAFieldOutsideEditAndBadConversionsRaiseClearErrors) {
     auto ro = query({"SELECT ID FROM KELMO_MAT.ITEM"});
     ro->open();
     EXPECT_THROW(ro->edit(), DatabaseError);
-}
-
-TEST_F(DatasetTest, CachedUpdatesKeepOldValuesAndApplyInsideTheTransaction) {
-    auto q = browse();
-    q->open();
-    q->edit();
-    q->fieldByName("ID").setAsInteger(20);
-    q->fieldByName("NOME").setAsString("Parafuso sextavado");
-    q->post();
-    EXPECT_EQ(q->updateStatus(), UpdateStatus::Modified);
-    EXPECT_EQ(q->fieldByName("ID").oldValue().toLongLong(), 1);
-    EXPECT_EQ(q->fieldByName("NOME").oldValue().toString(), "Parafuso");
-    EXPECT_EQ(q->fieldByName("NOME").asString(), "Parafuso sextavado");
-
-    q->next();
-    q->deleteRecord();  // Porca
-    q->append();
-    q->fieldByName("ID").setAsInteger(30);
-    q->fieldByName("NOME").setAsString("Prego");
-    q->post();
-    EXPECT_TRUE(q->updatesPending());
-    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO_MAT.ITEM" WHERE ID IN (20, 30))"), 0);
-
-    database.startTransaction();
-    q->applyUpdates();
-    database.commit();
-    q->commitUpdates();
-    EXPECT_FALSE(q->updatesPending());
-    EXPECT_EQ(names("SELECT NOME FROM KELMO_MAT.ITEM ORDER BY ID"),
-              QStringList({"Arruela", "Parafuso sextavado", "Prego"}));
-    // After committing the cache the values read are the stored state.
-    q->first();
-    EXPECT_EQ(q->fieldByName("NOME").oldValue().toString(), "Parafuso sextavado");
-}
-
-TEST_F(DatasetTest, AFailedApplyLeavesTheCacheSoTheCallerCanRollBackAndRetry) {
-    auto q = browse();
-    q->open();
-    q->append();
-    q->fieldByName("ID").setAsInteger(40);
-    q->fieldByName("NOME").setAsString("Rebite");
-    q->post();
-    q->append();
-    q->fieldByName("ID").setAsInteger(2);  // key already taken
-    q->fieldByName("NOME").setAsString("Duplicado");
-    q->post();
-
-    database.startTransaction();
-    EXPECT_THROW(q->applyUpdates(), DatabaseError);
-    database.rollback();
-    EXPECT_FALSE(database.inTransaction());
-    EXPECT_TRUE(q->updatesPending());
-    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO_MAT.ITEM" WHERE ID = 40)"), 0);
-
-    ASSERT_TRUE(q->locate("NOME", {"Duplicado"}));
-    q->edit();
-    q->fieldByName("ID").setAsInteger(41);
-    q->post();
-    database.startTransaction();
-    q->applyUpdates();
-    database.commit();
-    q->commitUpdates();
-    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO_MAT.ITEM" WHERE ID IN (40, 41))"), 2);
 }
 
 TEST_F(DatasetTest, CancelUpdatesRestoresEveryRowAsRead) {
@@ -215,44 +107,9 @@ TEST_F(DatasetTest, CommentOnlyUpdateStatementsKeepRowsInMemory) {
     EXPECT_EQ(q->fieldByName("CAMPO").asString(), "NOME");
 }
 
-TEST_F(DatasetTest, RepeatedParameterNamesTakeOneValueAndUnsetOnesAreNull) {
-    auto q = query({"SELECT NOME FROM KELMO_MAT.ITEM", "WHERE ID = :id OR ID = :ID + 1 OR NOME = :nome", "ORDER BY ID"});
-    ASSERT_EQ(q->params().count(), 2);
-    q->paramByName("ID").setAsInteger(1);
-    q->open();
-    EXPECT_EQ(q->recordCount(), 2);  // :nome is Null and matches nothing
-
-    try {
-        q->paramByName("CODIGO");
-        FAIL() << "unknown parameter accepted";
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains("CODIGO"));
-    }
-}
-
-TEST_F(DatasetTest, StatementLinesAreEditedAroundMarkers) {
-    auto q = query({"SELECT ID, NOME FROM KELMO_MAT.ITEM", "/* Clausula WHERE */", "/* Clausula ORDER BY */"});
-    q->open();
-    EXPECT_TRUE(q->active());
-    const int where = q->sql().lastIndexOfContaining("/* Clausula WHERE */");
-    ASSERT_EQ(where, 1);
-    q->sql().insert(where + 1, "WHERE VALOR >= :minimo");
-    EXPECT_FALSE(q->active());
-    q->paramByName("minimo").setAsFloat(2);
-    const int order = q->sql().lastIndexOfContaining("/* Clausula ORDER BY */");
-    q->sql().insert(order + 1, "ORDER BY NOME DESC");
-    EXPECT_DOUBLE_EQ(q->paramByName("MINIMO").asFloat(), 2.0);  // kept across edits
-    q->open();
-    EXPECT_EQ(q->recordCount(), 1);
-    EXPECT_EQ(q->fieldByName("NOME").asString(), "Porca");
-    q->sql().removeAt(where + 1);
-    EXPECT_EQ(q->params().count(), 0);
-    q->open();
-    EXPECT_EQ(q->recordCount(), 3);
-    EXPECT_EQ(q->fieldByName("NOME").asString(), "Porca");
-}
-
-TEST_F(DatasetTest, DatesRoundTripExactlyAndCompareEqual) {
+// The host's file holds dates as day numbers since 30/12/1899 (45292.5 is 01/01/2024 12:00): a date
+// parameter matches them exactly and they read as dates.
+TEST_F(DatasetTest, DatesStoredByTheHostAsDayNumbersMatchAndReadAsDates) {
     auto q = query({"SELECT ID, DATA FROM KELMO_MAT.ITEM WHERE DATA = :D"});
     q->paramByName("D").setAsDateTime(makeDateTime(QDate(2024, 1, 1), QTime(12, 0)));
     q->open();
@@ -260,21 +117,6 @@ TEST_F(DatasetTest, DatesRoundTripExactlyAndCompareEqual) {
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
     EXPECT_EQ(q->fieldByName("DATA").dataType(), FieldType::DateTime);
     EXPECT_EQ(q->fieldByName("DATA").asDateTime(), makeDateTime(QDate(2024, 1, 1), QTime(12, 0)));
-
-    // A date written through an update statement reads back equal to the second.
-    const QDateTime when = makeDateTime(QDate(2023, 12, 31), QTime(23, 59, 59));
-    auto w = browse();
-    w->open();
-    w->edit();
-    w->fieldByName("DATA").setAsDateTime(when);
-    w->post();
-    w->applyUpdates();
-    w->commitUpdates();
-    q->close();
-    q->paramByName("D").setAsDateTime(when);
-    q->open();
-    ASSERT_EQ(q->recordCount(), 1);
-    EXPECT_EQ(q->fieldByName("DATA").asDateTime(), when);
 }
 
 TEST_F(DatasetTest, DisplayFormatsFollowTheFormatSettings) {
@@ -285,10 +127,15 @@ TEST_F(DatasetTest, DisplayFormatsFollowTheFormatSettings) {
         const char* pattern;
         double value;
         const char* text;
-    } cases[] = {{"#,##0.00", 1234567.891, "1.234.567,89"}, {"#,##0.00", -0.5, "-0,50"}, {"0.000", 2, "2,000"},
-                 {"#0.##", 3.1, "3,1"},                     {"#,##0", 999, "999"},        {"0", 0.4, "0"}};
+    } cases[] = {{"#,##0.00", 1234567.891, "1.234.567,89"},
+                 {"#,##0.00", -0.5, "-0,50"},
+                 {"0.000", 2, "2,000"},
+                 {"#0.##", 3.1, "3,1"},
+                 {"#,##0", 999, "999"},
+                 {"0", 0.4, "0"}};
     for (const Case& c : cases) EXPECT_EQ(formatFloat(c.pattern, c.value), c.text) << c.pattern;
-    EXPECT_EQ(formatDateTime("dd/mm/yyyy hh:nn", makeDateTime(QDate(2024, 3, 5), QTime(7, 8))), "05/03/2024 07:08");
+    EXPECT_EQ(formatDateTime("dd/mm/yyyy hh:nn", makeDateTime(QDate(2024, 3, 5), QTime(7, 8))),
+              "05/03/2024 07:08");
     formatSettings() = saved;
 }
 
@@ -326,7 +173,9 @@ TEST_F(DatasetTest, DataSourcesPassOnStateRecordAndScrollChanges) {
     q->edit();
     q->fieldByName("NOME").setAsString("X");
     q->cancel();
-    auto has = [&](DataEvent e) { return std::find(rec.events.begin(), rec.events.end(), e) != rec.events.end(); };
+    auto has = [&](DataEvent e) {
+        return std::find(rec.events.begin(), rec.events.end(), e) != rec.events.end();
+    };
     EXPECT_TRUE(has(DataEvent::ActiveChanged));
     EXPECT_TRUE(has(DataEvent::Scrolled));
     EXPECT_TRUE(has(DataEvent::StateChanged));

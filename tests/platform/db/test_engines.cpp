@@ -16,6 +16,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,7 @@ TEST_P(EngineTest, EventsRunInOrderAndAFailingBeforePostKeepsTheRecordEditable) 
     auto q = browse();
     std::vector<std::string> log;
     auto record = [&](const char* name) { return [&log, name](Dataset&) { log.push_back(name); }; };
+    q->beforeOpen = record("beforeOpen");
     q->afterOpen = record("afterOpen");
     q->afterInsert = [&](Dataset& d) {
         log.push_back("afterInsert");
@@ -213,23 +215,27 @@ TEST_P(EngineTest, EventsRunInOrderAndAFailingBeforePostKeepsTheRecordEditable) 
         if (d.fieldByName("NOME").isNull()) throw Error("NOME is required");
     };
     q->afterPost = record("afterPost");
+    q->beforeDelete = record("beforeDelete");
     q->afterDelete = record("afterDelete");
 
     q->open();
     EXPECT_EQ(q->state(), DatasetState::Browse);
     q->append();
+    EXPECT_EQ(q->state(), DatasetState::Insert);
     q->fieldByName("ID").setAsInteger(10);
     EXPECT_THROW(q->post(), Error);
     EXPECT_EQ(q->state(), DatasetState::Insert);
+    EXPECT_EQ(q->fieldByName("ID").asInteger(), 10);
     EXPECT_EQ(q->fieldByName("VALOR").asFloat(), 9.0);
     q->fieldByName("NOME").setAsString("Bucha");
     q->post();
     EXPECT_EQ(q->state(), DatasetState::Browse);
     EXPECT_EQ(q->recordCount(), 4);
+    EXPECT_EQ(q->fieldByName("NOME").asString(), "Bucha");
     q->deleteRecord();
     EXPECT_EQ(q->recordCount(), 3);
-    const std::vector<std::string> expected = {"afterOpen",  "afterInsert", "beforePost",
-                                               "beforePost", "afterPost",   "afterDelete"};
+    const std::vector<std::string> expected = {"beforeOpen", "afterOpen", "afterInsert",  "beforePost",
+                                               "beforePost", "afterPost", "beforeDelete", "afterDelete"};
     EXPECT_EQ(log, expected);
 }
 
@@ -261,12 +267,16 @@ TEST_P(EngineTest, CachedUpdatesKeepOldValuesAndApplyInsideTheTransaction) {
     q->post();
     EXPECT_EQ(q->updateStatus(), UpdateStatus::Modified);
     EXPECT_EQ(q->fieldByName("ID").oldValue().toLongLong(), 1);
+    EXPECT_EQ(q->fieldByName("NOME").oldValue().toString(), "Parafuso");
+    EXPECT_EQ(q->fieldByName("NOME").asString(), "Parafuso sextavado");
+
     q->next();
     q->deleteRecord();  // Porca
     q->append();
     q->fieldByName("ID").setAsInteger(30);
     q->fieldByName("NOME").setAsString("Prego");
     q->post();
+    EXPECT_TRUE(q->updatesPending());
     EXPECT_EQ(count("KELMO_MAT.ITEM WHERE ID IN (20, 30)"), 0);
 
     database.startTransaction();
@@ -276,6 +286,9 @@ TEST_P(EngineTest, CachedUpdatesKeepOldValuesAndApplyInsideTheTransaction) {
     EXPECT_FALSE(q->updatesPending());
     EXPECT_EQ(column("SELECT NOME FROM KELMO_MAT.ITEM ORDER BY ID"),
               QStringList({"Arruela", "Parafuso sextavado", "Prego"}));
+    // After committing the cache the values read are the stored state.
+    q->first();
+    EXPECT_EQ(q->fieldByName("NOME").oldValue().toString(), "Parafuso sextavado");
 }
 
 TEST_P(EngineTest, AFailedApplyLeavesTheCacheSoTheCallerCanRollBackAndRetry) {
@@ -295,6 +308,7 @@ TEST_P(EngineTest, AFailedApplyLeavesTheCacheSoTheCallerCanRollBackAndRetry) {
     EXPECT_TRUE(database.inTransaction());
     database.rollback();
     EXPECT_FALSE(database.inTransaction());
+    EXPECT_TRUE(q->updatesPending());
     EXPECT_EQ(count("KELMO_MAT.ITEM WHERE ID = 40"), 0);
 
     ASSERT_TRUE(q->locate("NOME", {"Duplicado"}));
@@ -334,17 +348,28 @@ TEST_P(EngineTest, RepeatedParameterNamesTakeOneValueAndUnsetOnesAreNull) {
     q->paramByName("NOME").setAsString("Arruela");
     q->open();
     EXPECT_EQ(q->recordCount(), 3);
+
+    try {
+        q->paramByName("CODIGO");
+        FAIL() << "unknown parameter accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("CODIGO"));
+    }
 }
 
 TEST_P(EngineTest, StatementLinesAreEditedAroundMarkers) {
     auto q =
         query({"SELECT ID, NOME FROM KELMO_MAT.ITEM", "/* Clausula WHERE */", "/* Clausula ORDER BY */"});
     q->open();
+    EXPECT_TRUE(q->active());
     const int where = q->sql().lastIndexOfContaining("/* Clausula WHERE */");
+    ASSERT_EQ(where, 1);
     q->sql().insert(where + 1, "WHERE VALOR >= :minimo");
     EXPECT_FALSE(q->active());
     q->paramByName("minimo").setAsFloat(2);
-    q->sql().insert(q->sql().lastIndexOfContaining("/* Clausula ORDER BY */") + 1, "ORDER BY NOME DESC");
+    const int order = q->sql().lastIndexOfContaining("/* Clausula ORDER BY */");
+    q->sql().insert(order + 1, "ORDER BY NOME DESC");
+    EXPECT_DOUBLE_EQ(q->paramByName("MINIMO").asFloat(), 2.0);  // kept across edits
     q->open();
     EXPECT_EQ(q->recordCount(), 1);
     EXPECT_EQ(q->fieldByName("NOME").asString(), "Porca");
@@ -364,9 +389,11 @@ TEST_P(EngineTest, RowsAreReadAsNeededAndCountingReadsTheRest) {
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 100);
     EXPECT_LE(q->rowsRead(), 100);
     EXPECT_EQ(q->recordCount(), 10000);
+    EXPECT_TRUE(q->allRowsRead());
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 100);  // counting does not move
     q->last();
     EXPECT_EQ(q->fieldByName("TEXTO").asString(), "linha 10000");
+    EXPECT_TRUE(q->eof());
 }
 
 // The rows of a list, read from its current position to the end, then from the start: ids in order,
@@ -391,7 +418,10 @@ TEST_P(EngineTest, StatementsWhileAListIsHalfReadNeitherDisturbItNorShowARowTwic
     lookup->paramByName("ID").setAsInteger(4321);
     lookup->open();
     EXPECT_EQ(lookup->fieldByName("TEXTO").asString(), "linha 4321");
+    // A write reads the rest of the list first, so the new row is not in it.
     EXPECT_EQ(execute("INSERT INTO KELMO.LISTA (ID, TEXTO) VALUES (:ID, :TEXTO)", {5001, "nova"}), 1);
+    EXPECT_TRUE(list->allRowsRead());
+    EXPECT_EQ(list->recordCount(), 5000);
     EXPECT_EQ(list->fieldByName("ID").asInteger(), 2);
     expectWholeList(*list, 5000);
 
@@ -428,13 +458,14 @@ TEST_P(EngineTest, TransactionsAreJoinedAndRolledBack) {
     host_->run("BEGIN");  // the host holds a transaction on its connection
     EXPECT_TRUE(database.inTransaction());
     EXPECT_THROW(database.startTransaction(), DatabaseError);
-    execute("INSERT INTO KELMO.LISTA (ID, TEXTO) VALUES (1, 'um')");
+    auto insert = query({"INSERT INTO KELMO.LISTA (ID, TEXTO) VALUES (1, 'um')"});
+    insert->execSQL();
     database.rollback();
     EXPECT_FALSE(database.inTransaction());
     EXPECT_EQ(count("KELMO.LISTA"), 0);
 
     database.startTransaction();
-    execute("INSERT INTO KELMO.LISTA (ID, TEXTO) VALUES (1, 'um')");
+    insert->execSQL();
     database.commit();
     EXPECT_FALSE(database.inTransaction());
     EXPECT_EQ(count("KELMO.LISTA"), 1);
@@ -475,17 +506,23 @@ TEST_P(EngineTest, ErrorsCarryTheEngineMessageButNeverTheStatement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        auto q = query({c.sql});
-        try {
-            q->execSQL();
-            ADD_FAILURE() << "no error";
-        } catch (const DatabaseError& e) {
-            EXPECT_TRUE(e.message().contains(postgres() ? c.postgres : c.sqlite, Qt::CaseInsensitive))
-                << e.message().toStdString();
-            EXPECT_FALSE(e.message().contains("SEGREDO")) << e.message().toStdString();
-            EXPECT_FALSE(e.message().isEmpty());
-        }
+        const auto expectError = [&](const std::function<void(Query&)>& run) {
+            try {
+                run(*query({c.sql}));
+                ADD_FAILURE() << "no error";
+            } catch (const DatabaseError& e) {
+                EXPECT_TRUE(e.message().contains(postgres() ? c.postgres : c.sqlite, Qt::CaseInsensitive))
+                    << e.message().toStdString();
+                EXPECT_FALSE(e.message().contains("SEGREDO")) << e.message().toStdString();
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        };
+        expectError([](Query& q) { q.execSQL(); });
+        // A query fails alike when opened.
+        if (QString::fromLatin1(c.sql).startsWith("SEL")) expectError([](Query& q) { q.open(); });
     }
+    auto empty = query({"  "});
+    EXPECT_THROW(empty->open(), DatabaseError);
     auto noRows = query({"DELETE FROM KELMO.LISTA"});
     EXPECT_THROW(noRows->open(), DatabaseError);
 }
@@ -496,8 +533,10 @@ TEST_P(EngineTest, DatesRoundTripExactlyAndCompareEqual) {
     q->open();
     ASSERT_EQ(q->recordCount(), 1);
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 2);
+    EXPECT_EQ(q->fieldByName("DATA").dataType(), FieldType::DateTime);
     EXPECT_EQ(q->fieldByName("DATA").asDateTime(), makeDateTime(QDate(2024, 1, 1), QTime(12, 0)));
 
+    // A date written through an update statement reads back equal to the second.
     for (const QDateTime& when : {makeDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)),
                                   makeDateTime(QDate(1899, 12, 29), QTime(0, 0, 1)),
                                   makeDateTime(QDate(2099, 2, 28), QTime(7, 8, 9))}) {
@@ -541,7 +580,7 @@ TEST_P(EngineTest, LargeObjectsKeepEveryByte) {
     EXPECT_EQ(q->fieldByName("FOTO").asBytes(), photo);
 }
 
-TEST_P(EngineTest, ConnectingByItselfRunsTheConnectEventAndRefusesAMissingDatabase) {
+TEST_P(EngineTest, AttachingRunsNoConnectEventAndConnectingByItselfDoesOrRefusesAMissingDatabase) {
     int connects = 0;
     Database own(QStringLiteral("Proprio"));
     own.setDriverName(engine());
@@ -552,13 +591,22 @@ TEST_P(EngineTest, ConnectingByItselfRunsTheConnectEventAndRefusesAMissingDataba
         q->open();
         EXPECT_EQ(q->fieldByName("N").asInteger(), 3);
     };
-    own.setParams(host_->params());
+    own.attach(engine().toLower(), host_->handle());  // driver names in any case
+    EXPECT_EQ(connects, 0);
+    EXPECT_TRUE(own.attached());
+    own.close();
+
+    own.setParams(host_->params() << QStringLiteral("DEFAULT COMPANY=1"));
     auto q = std::make_unique<Query>("Proprio");
     q->sql().setText("SELECT NOME FROM KELMO_MAT.ITEM WHERE ID = 2");
-    q->open();
+    q->open();  // connects on first use
     EXPECT_EQ(connects, 1);
+    EXPECT_TRUE(own.connected());
     EXPECT_FALSE(own.attached());
     EXPECT_EQ(q->fieldByName("NOME").asString(), "Porca");
+    own.closeDataSets();
+    EXPECT_FALSE(q->active());
+    q->open();
     own.close();
     EXPECT_FALSE(q->active());
 
