@@ -69,7 +69,10 @@ TEST_F(PesquisaGlobal5, CancellingOrAcceptingAnEmptyListGivesNull) {
     };
     for (const auto& [name, how] : ways) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(db::isNull(open(kEmpresas, [&] { how(dialog); })));
+        EXPECT_TRUE(db::isNull(open(kEmpresas, [&] {
+            how(dialog);
+            EXPECT_FALSE(dialog->isVisible());
+        })));
         EXPECT_FALSE(dialog->Query.active());
     }
     const QVariant none = open(kEmpresas + " where codigo_empresa < 0", [&] {
