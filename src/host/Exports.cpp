@@ -42,9 +42,15 @@ KELMO_API void KELMO_CALL DBSync(int32_t, const KelmoDbHandle* database, int32_t
     exportCall([&] { host::dbSync(database); });
 }
 
+KELMO_API void KELMO_CALL ex_solicitacao_compra_usuario(int32_t, uint8_t modal) {
+    exportCall([&] { host::exSolicitacaoCompraUsuario(modal != 0); });
+}
+
 KELMO_API void KELMO_CALL LibExit(void) {
     exportCall([] { host::libExit(); });
 }
 
-KELMO_API const char* KELMO_CALL kelmo_last_error(void) { return lastError.c_str(); }
+KELMO_API const char* KELMO_CALL kelmo_last_error(void) {
+    return lastError.c_str();
+}
 }

@@ -3,11 +3,13 @@
 #include "errors/U_Erro.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Funcoes.h"
 
 #include <QApplication>
 
+#include <cmath>
 #include <memory>
 
 namespace host {
@@ -16,10 +18,17 @@ namespace {
 
 bool isLoaded = false;
 QApplication* ownApplication = nullptr;
+std::function<QDateTime()> workstationClock;
+
+QDateTime workstationNow() {
+    return workstationClock ? workstationClock() : db::currentDateTime();
+}
 
 }  // namespace
 
-bool loaded() { return isLoaded; }
+bool loaded() {
+    return isLoaded;
+}
 
 void ensureLoaded() {
     if (isLoaded) return;
@@ -61,6 +70,39 @@ void dbSync(const KelmoDbHandle* database) {
     dm.Database1.setParams(handedOver.isEmpty() ? QStringList() : handedOver.split(QStringLiteral("\r\n")));
     dm.Database1.attach(engine, database->connection);
     dm.siLangDispatcher_Main.setActiveLanguage(languageOf(dm.Database1.params()));
+}
+
+bool relogiosConferem(const QDateTime& servidor, const QDateTime& local) {
+    // The difference in whole milliseconds, so that exactly 0.125 day is not lost to rounding.
+    const double dias = db::dateTimeToDays(servidor) - db::dateTimeToDays(local);
+    return std::llround(std::abs(dias) * 86400000.0) <= 10800000;
+}
+
+void setWorkstationClock(std::function<QDateTime()> clock) {
+    workstationClock = std::move(clock);
+}
+
+void exSolicitacaoCompraUsuario(bool modal) {
+    using purchase_requests::TF_Solicitacao_Compra_Usuario;
+    auto* browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
+    ui::Application::instance().adopt(browser);
+    purchase_requests::F_Solicitacao_Compra_Usuario = browser;
+    if (!modal) {
+        browser->show();
+        return;
+    }
+    struct Release {
+        TF_Solicitacao_Compra_Usuario* form;
+        ~Release() { form->release(); }
+    } release{browser};
+    const QDateTime servidor = session::DataHoraServidor();
+    const QDateTime local = workstationNow();
+    if (!relogiosConferem(servidor, local)) {
+        ui::messageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                       ui::MsgKind::Warning, ui::mbOK);
+        return;
+    }
+    browser->showModal();
 }
 
 void libExit() {

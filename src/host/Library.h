@@ -5,7 +5,10 @@
 
 #include "kelmo_solicitacao_compra.h"
 
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 namespace host {
 
@@ -18,6 +21,15 @@ void dbSync(const KelmoDbHandle* database);
 
 // Frees every object the library created, windows included.
 void libExit();
+
+// Opens the user purchase-request screen: modal after the clock check, or modeless.
+void exSolicitacaoCompraUsuario(bool modal);
+
+// Whether the server's and the workstation's clocks differ by no more than 0.125 day.
+bool relogiosConferem(const QDateTime& servidor, const QDateTime& local);
+
+// The workstation's clock read by the clock check; an empty function restores the real one.
+void setWorkstationClock(std::function<QDateTime()> clock);
 
 // Language read from a parameter list: LANGUAGE as an integer, 1 when missing or not a number.
 int languageOf(const QStringList& params);

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "framework/C_EntryGrid5.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
+#include "platform/ui/GridView.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVariant>
+
+namespace purchase_requests {
+
+// "Solicitação de Compra Usuário": the purchase requests of a company (or of every company the
+// user may see) over a period, by status, each row drawn in the colour of its status.
+class TF_Solicitacao_Compra_Usuario : public framework::TF_EntryGrid5 {
+    Q_OBJECT
+public:
+    explicit TF_Solicitacao_Compra_Usuario(QWidget* parent = nullptr);
+    ~TF_Solicitacao_Compra_Usuario() override;
+
+    // --- companies the user may choose, "<Todos>" (0) among them
+    db::Query Q_Empresa{QStringLiteral("Data_Base")};
+    db::DataSource DS_Empresa{&Q_Empresa};
+
+    // --- parameter panel
+    QFrame* PnlParametros;
+    QLabel* lblEmpresa;
+    ui::DBLookupComboBox* DBComboBoxEmpresa;
+    QLabel* lblPeriodo;
+    ui::DBDateEdit* edtDataInicial;
+    QLabel* lblA;
+    ui::DBDateEdit* edtDataFinal;
+    QGroupBox* gbSituacao;
+    QCheckBox* ckbAguardandoAprovacao;
+    QCheckBox* ckbAprovadas;
+    QCheckBox* ckbNaoAprovado;
+    QCheckBox* ckbEmCompra;
+    QCheckBox* ckbCompradas;
+    QCheckBox* ckbBaixadas;
+
+    // --- tool bar and menu additions
+    ui::ToolButton* b_legenda;
+    ui::MenuItem* ExecutarConsulta1;
+    ui::MenuItem* Legenda1;
+
+    // --- grid
+    ui::GridControl* cxGridPrincipal;
+    ui::GridTableView* cxGridPrincipalDBTV;
+
+    // Configuration "Utiliza_Baixa_Solicit_Compra", read when the window is shown.
+    QVariant utiliza_baixa;
+
+    // The font colour of a status check box, which is also the colour of that status's rows.
+    static QColor corDaSituacao(const QCheckBox* box);
+
+    // --- handlers
+    void FormShow() override;
+    void B_LocalizaClick() override;
+    void B_PrintClick() override;
+    virtual void DBComboBoxEmpresaCloseUp();
+    virtual void cxGridPrincipalDBTVCustomDrawCell(ui::GridDrawCell& cell);
+    virtual void cxGridPrincipalDBTVTitleClick(ui::GridColumn& column);
+    virtual void ExecutarConsulta1Click();
+    virtual void b_legendaClick();
+    virtual void Legenda1Click();
+
+private:
+    ui::GridColumn* colunaTitulo_ = nullptr;
+    bool tituloDescendente_ = false;
+};
+
+// The browser opened by the latest call of the screen's export.
+extern TF_Solicitacao_Compra_Usuario* F_Solicitacao_Compra_Usuario;
+
+}  // namespace purchase_requests
