@@ -1,0 +1,201 @@
+// The purchase request browser over 1,000,000 requests of a demo database, with a period that selects
+// about 100,000 of them: time to the first screen and to the last row, against the engine stepping
+// the same statement (as the layer rewrites it) through sqlite3's C API.
+#include "BenchSupport.h"
+
+#include "database/sqlite/DemoData.h"
+#include "database/sqlite/KelmoDatabase.h"
+#include "platform/db/Database.h"
+#include "platform/db/Values.h"
+#include "platform/db/sqlite/OracleRewriter.h"
+#include "platform/ui/Application.h"
+#include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 kRequests = 1000000;
+// The demo's two years of requests end here, long before the server's date: the period the
+// browser sets up when shown selects nothing, so showing it is the window's own fixed cost.
+const QDate kDemoToday(2020, 6, 30);
+// About 100,000 of the requests (some 1,370 a day).
+const QDate kFirstDay = kDemoToday.addDays(-72);
+
+using purchase_requests::TF_Solicitacao_Compra_Usuario;
+
+[[noreturn]] void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+QString demoDatabase() {
+    const QString path = benchDataPath(QStringLiteral("browser-requests-%1.db").arg(kRequests));
+    if (QFile::exists(path)) return path;
+    std::printf("creating the demo database with %lld requests ...\n", kRequests);
+    kelmodb::DemoOptions options;
+    options.requests = kRequests;
+    options.today = kDemoToday;
+    try {
+        kelmodb::createDemoDatabase(path, options);
+    } catch (const db::Error& e) {
+        fail("demo database", e.message());
+    }
+    return path;
+}
+
+struct Host {
+    Host() {
+        try {
+            handle = kelmodb::openHostDatabase(demoDatabase(), false);
+            kelmodb::login(handle, QStringLiteral("KELMO"));
+            database.attach(QStringLiteral("SQLITE"), handle);
+        } catch (const db::Error& e) {
+            fail("host database", e.message());
+        }
+    }
+    ~Host() {
+        database.close();
+        sqlite3_close(handle);
+    }
+    sqlite3* handle = nullptr;
+    db::Database database{QStringLiteral("Data_Base")};
+};
+
+Host* host = nullptr;
+QString engineSql;
+int selected = 0;
+
+// The browser shown as the export shows it; with `query`, every company and status over the period.
+TF_Solicitacao_Compra_Usuario* showBrowser(bool query) {
+    auto* form = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
+    form->show();
+    QApplication::processEvents();
+    if (query) {
+        form->DBComboBoxEmpresa->setKeyValue(0);
+        form->edtDataInicial->setDate(kFirstDay);
+        form->edtDataFinal->setDate(kDemoToday);
+        for (QCheckBox* box : {form->ckbAguardandoAprovacao, form->ckbAprovadas, form->ckbNaoAprovado,
+                               form->ckbEmCompra, form->ckbCompradas, form->ckbBaixadas})
+            box->setChecked(true);
+        form->B_Localiza->click();
+        QApplication::processEvents();  // the grid reads and paints its first screen
+    }
+    return form;
+}
+
+void bindEngine(sqlite3_stmt* st) {
+    auto at = [st](const char* name) { return sqlite3_bind_parameter_index(st, name); };
+    auto text = [&](const char* name, const char* value) {
+        if (at(name) > 0) sqlite3_bind_text(st, at(name), value, -1, SQLITE_STATIC);
+    };
+    sqlite3_bind_int(st, at(":CODIGO_EMPRESA"), 0);
+    for (const char* name :
+         {":AGUARDANDO", ":APROVADA", ":NAO_APROVADA", ":EM_COMPRA", ":COMPRADA", ":BAIXADA"})
+        text(name, "S");
+    sqlite3_bind_int(st, at(":UTILIZA_BAIXA"), 0);
+    sqlite3_bind_double(st, at(":DATA_INICIAL"), db::dateTimeToDays(db::makeDateTime(kFirstDay)));
+    sqlite3_bind_double(st, at(":DATA_FINAL"), db::dateTimeToDays(db::makeDateTime(kDemoToday)));
+}
+
+// The engine's path: prepare, bind, step `limit` rows (all when negative) reading every column.
+int engineRows(int limit) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(host->handle, engineSql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        fail("prepare", QString::fromUtf8(sqlite3_errmsg(host->handle)));
+    bindEngine(st);
+    int rows = 0;
+    while ((limit < 0 || rows < limit) && sqlite3_step(st) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(st);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            else
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void learnStatement() {
+    TF_Solicitacao_Compra_Usuario* form = showBrowser(true);
+    const db::sqlite::Catalog catalog = db::sqlite::loadCatalog(host->handle);
+    engineSql = db::sqlite::rewriteOracle(form->MainTable.sql().text(), catalog).statements.front();
+    form->cxGridPrincipalDBTV->fetchAllRows();
+    selected = form->MainTable.recordCount();
+    form->release();
+    if (engineRows(-1) != selected) fail("rows", QStringLiteral("the engine and the browser disagree"));
+}
+
+void BM_EngineFirstRow(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(engineRows(1));
+}
+
+void BM_EngineAllRows(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(engineRows(-1));
+}
+
+// Creating, showing and releasing the window with a period that selects nothing.
+void BM_BrowserFixed(benchmark::State& state) {
+    for (auto _ : state) showBrowser(false)->release();
+}
+
+void BM_BrowserFirstScreen(benchmark::State& state) {
+    for (auto _ : state) showBrowser(true)->release();
+}
+
+void BM_BrowserAllRows(benchmark::State& state) {
+    for (auto _ : state) {
+        TF_Solicitacao_Compra_Usuario* form = showBrowser(true);
+        form->cxGridPrincipalDBTV->fetchAllRows();
+        benchmark::DoNotOptimize(form->MainTable.recordCount());
+        form->release();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Host attached;
+    host = &attached;
+    learnStatement();
+    std::printf("period %s to %s: %d of %lld requests\n", qPrintable(kFirstDay.toString(Qt::ISODate)),
+                qPrintable(kDemoToday.toString(Qt::ISODate)), selected, kRequests);
+
+    BENCHMARK(BM_EngineFirstRow)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_BrowserFixed)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_BrowserFirstScreen)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_EngineAllRows)->Unit(benchmark::kMillisecond);
+    BENCHMARK(BM_BrowserAllRows)->Unit(benchmark::kMillisecond);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto seconds = [&](const char* name) {
+        const auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? -1.0 : it->second;
+    };
+    const double engineFirst = seconds("BM_EngineFirstRow"), fixed = seconds("BM_BrowserFixed"),
+                 first = seconds("BM_BrowserFirstScreen"), engineAll = seconds("BM_EngineAllRows"),
+                 all = seconds("BM_BrowserAllRows");
+    if (engineFirst <= 0 || fixed < 0 || first < 0 || engineAll <= 0 || all < 0) return 0;  // filtered run
+    const double firstRatio = (first - fixed) / engineFirst;
+    const double allRatio = all / engineAll;
+    std::printf("\n%-58s %10s %8s\n", "ratio to the engine's own path", "measured", "target");
+    std::printf("%-58s %9.2fx %7.2fx %s\n", "first screen, beyond the window's fixed cost", firstRatio, 1.2,
+                firstRatio <= 1.2 ? "ok" : "OVER TARGET");
+    std::printf("%-58s %9.2fx %7.2fx %s\n", "every row read", allRatio, 2.0,
+                allRatio <= 2.0 ? "ok" : "OVER TARGET");
+    return firstRatio <= 1.2 && allRatio <= 2.0 ? 0 : 1;
+}
