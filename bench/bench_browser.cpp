@@ -129,6 +129,7 @@ void learnStatement() {
     TF_Solicitacao_Compra_Usuario* form = showBrowser(true);
     const db::sqlite::Catalog catalog = db::sqlite::loadCatalog(host->handle);
     engineSql = db::sqlite::rewriteOracle(form->MainTable.sql().text(), catalog).statements.front();
+    std::printf("rows read for the first screen: %d\n", int(form->MainTable.rowsRead()));
     form->cxGridPrincipalDBTV->fetchAllRows();
     selected = form->MainTable.recordCount();
     form->release();
