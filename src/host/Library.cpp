@@ -1,6 +1,10 @@
 #include "host/Library.h"
 
 #include "errors/U_Erro.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
@@ -40,8 +44,15 @@ void ensureLoaded() {
         ownApplication = new QApplication(argc, argv);
     }
     ui::Application& app = ui::Application::instance();
-    errors::F_Erro = ui::Form::create<errors::TF_Erro>();
-    app.adopt(errors::F_Erro);
+    auto create = [&app]<class T>(T*& global) {
+        global = ui::Form::create<T>();
+        app.adopt(global);
+    };
+    create(lookup::F_PesquisaGlobal);
+    create(lookup::F_PesquisaGlobal2);
+    create(lookup::F_PesquisaGlobal5);
+    create(lookup::F_PesquisaGlobal5Report);
+    create(errors::F_Erro);
     session::DataModule_Library = new session::TDataModule_Library();
     db::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     isLoaded = true;
@@ -109,8 +120,18 @@ void libExit() {
     if (!isLoaded) return;
     ui::Application& app = ui::Application::instance();
     app.setExceptionHandler({});
-    // Every window of the library goes, in reverse order of creation; then the data module.
-    errors::F_Erro = nullptr;
+    // The objects made at load go in the order they were made, each global cleared first; then
+    // every other window of the library (the hidden modeless browsers too); the data module last.
+    auto free = [](auto*& global) {
+        auto* form = global;
+        global = nullptr;
+        if (form) form->release();
+    };
+    free(lookup::F_PesquisaGlobal);
+    free(lookup::F_PesquisaGlobal2);
+    free(lookup::F_PesquisaGlobal5);
+    free(lookup::F_PesquisaGlobal5Report);
+    free(errors::F_Erro);
     app.releaseOwned();
     session::TDataModule_Library* dm = session::DataModule_Library;
     session::DataModule_Library = nullptr;

@@ -1,6 +1,10 @@
 #include "host/Library.h"
 
 #include "errors/U_Erro.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "lookup/C_PesquisaGlobal5Report.h"
 #include "host/HostFixture.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -112,10 +116,20 @@ TEST_F(Library, LibExitReleasesEveryWindowAndTheSharedObjects) {
     modeless->show();
     QPointer<ui::Form> window(modeless);
     QPointer<errors::TF_Erro> dialog(errors::F_Erro);
+    QPointer<lookup::TF_PesquisaGlobal5> search(lookup::F_PesquisaGlobal5);
+    ASSERT_FALSE(search.isNull());
+    ASSERT_NE(lookup::F_PesquisaGlobal, nullptr);
+    ASSERT_NE(lookup::F_PesquisaGlobal2, nullptr);
+    ASSERT_NE(lookup::F_PesquisaGlobal5Report, nullptr);
     host::libExit();
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(search.isNull());
     EXPECT_EQ(errors::F_Erro, nullptr);
+    EXPECT_EQ(lookup::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(lookup::F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(lookup::F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(lookup::F_PesquisaGlobal5Report, nullptr);
     EXPECT_EQ(session::DataModule_Library, nullptr);
     EXPECT_FALSE(host::loaded());
 }
