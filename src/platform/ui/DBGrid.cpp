@@ -74,11 +74,15 @@ void DBGrid::datasetLayoutChanged() {
     // the widths and hidden states they have.
     db::Dataset* ds = dataSet();
     if (!ds || !ds->active() || !dataSource()->enabled()) return;
-    QStringList fields, shown;
-    for (int i = 0; i < ds->fieldCount(); ++i)
-        if (ds->field(i).visible()) fields << ds->field(i).fieldName();
-    for (const GridColumn* c : columns()) shown << c->fieldName();
-    if (fields != shown) buildDefaultColumns();
+    // The visible fields' names against the columns' names, in order.
+    int shown = 0;
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+        if (!ds->field(i).visible()) continue;
+        if (shown == columnCount() || column(shown).fieldName() != ds->field(i).fieldName())
+            return buildDefaultColumns();
+        ++shown;
+    }
+    if (shown != columnCount()) buildDefaultColumns();
 }
 
 // One column per field of the open dataset, titled with the field's label, wide enough for a

@@ -7,6 +7,8 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <numeric>
 
 namespace ui {
@@ -66,6 +68,13 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_->columnCount();
 }
 
+// As the table model answers, without asking the row and column counts through virtual calls.
+QModelIndex GridModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || column < 0 || row >= count_ || column >= grid_->columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int GridModel::fieldIndex(int column) const {
     return column >= 0 && column < int(fieldIndex_.size()) ? fieldIndex_[size_t(column)] : -1;
 }
@@ -75,8 +84,16 @@ void GridModel::resolveFields() {
     fieldIndex_.assign(size_t(grid_->columnCount()), -1);
     if (!ds) return;
     for (int c = 0; c < grid_->columnCount(); ++c) {
-        const db::Field* f = ds->findField(grid_->column(c).fieldName());
-        fieldIndex_[size_t(c)] = f ? f->index() : -1;
+        // The dataset's first field of the column's name, as its own search finds it, comparing only
+        // names of the same length (names of other lengths never match without regard to case).
+        const QString& name = grid_->column(c).fieldName();
+        for (int i = 0; i < ds->fieldCount(); ++i) {
+            const QString& fieldName = ds->field(i).fieldName();
+            if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0) {
+                fieldIndex_[size_t(c)] = ds->field(i).index();
+                break;
+            }
+        }
     }
 }
 
@@ -297,10 +314,12 @@ QVariant GridModel::value(int dataRow, int column) const {
 }
 
 QString GridModel::displayText(int dataRow, int column) const {
-    Dataset* ds = dataSet();
-    const int f = fieldIndex(column);
+    return fieldText(dataSet(), fieldIndex(column), dataRow);
+}
+
+QString GridModel::fieldText(Dataset* ds, int f, int dataRow) {
     if (!ds || f < 0 || dataRow < 0) return QString();
-    const QVariant v = ds->rowValue(dataRow, f);
+    QVariant v = ds->rowValue(dataRow, f);
     if (db::isNull(v)) return QString();
     const db::Field& field = ds->field(f);
     const QString& format = field.displayFormat();
@@ -310,6 +329,12 @@ QString GridModel::displayText(int dataRow, int column) const {
             return db::formatFloat(format, db::variantToFloat(v));
         if (t == FieldType::DateTime) return db::formatDateTime(format, db::variantToDateTime(v));
     }
+    // A string is its own text: taken out of the value rather than copied; an integer is written as
+    // the value's own conversion writes it, without going through the conversion's lookup.
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<QString>()) return std::move(*static_cast<QString*>(v.data()));
+    if (type == QMetaType::fromType<qlonglong>())
+        return QString::number(*static_cast<const qlonglong*>(v.constData()));
     return db::variantToString(v);
 }
 
@@ -345,58 +370,121 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     return one.data();
 }
 
-// The item delegate asks for every role of a cell at once.
-void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
-    for (QModelRoleData& d : roleDataSpan)
-        if (d.data().isValid()) d.clearData();
-    if (!index.isValid() || index.row() >= count_ || index.column() >= columnCount()) return;
-    const int column = index.column();
-    const GridColumn& col = grid_->column(column);
-    // Colours and fonts: only a style sheet or a drawing handler gives cells their own.
-    const bool styled = grid_->gridStyleSheet() || grid_->onDrawCell;
-    try {
-        for (QModelRoleData& d : roleDataSpan) {
-            switch (d.role()) {
-                case Qt::DisplayRole:
-                    if (col.kind() != ColumnKind::CheckBox)
-                        d.setData(displayText(dataRow(index.row()), column));
-                    break;
-                case Qt::EditRole:
-                    d.setData(db::variantToString(value(dataRow(index.row()), column)));
-                    break;
-                case Qt::CheckStateRole:
-                    if (col.kind() == ColumnKind::CheckBox) {
-                        const QVariant v = value(dataRow(index.row()), column);
-                        const bool ticked = !db::isNull(v) &&
-                                            db::variantToString(v) == db::variantToString(col.checkedValue());
-                        d.setData(ticked ? Qt::Checked : Qt::Unchecked);
-                    }
-                    break;
-                case Qt::TextAlignmentRole:
-                    d.setData(QVariant::fromValue(
-                        col.alignment() != Qt::Alignment() ? col.alignment() : defaultAlignment(column)));
-                    break;
-                case Qt::ForegroundRole:
-                    if (styled) d.setData(cell(index.row(), column).text);
-                    break;
-                case Qt::BackgroundRole:
-                    if (styled) d.setData(cell(index.row(), column).background);
-                    break;
-                case Qt::FontRole:
-                    if (styled) d.setData(cell(index.row(), column).font);
-                    break;
-                default:
-                    break;
-            }
-        }
-    } catch (...) {
-        reportLater(std::current_exception());
-    }
+namespace {
+
+// Makes `target` a copy of `value`. The copy is constructed in place: Qt's assignment first clears
+// the target, writing its bytes in a way that stalls the copy which reads them right after.
+void copyInto(QVariant& target, const QVariant& value) {
+    std::destroy_at(&target);
+    new (&target) QVariant(value);
 }
 
-Qt::Alignment GridModel::defaultAlignment(int column) const {
-    const int f = fieldIndex(column);
-    Dataset* ds = dataSet();
+// Puts a text into a role's value without copying the string (a copy of a shared string costs two
+// atomic operations): a value holding a string takes the text in place; another value first becomes
+// an empty string.
+void setText(QModelRoleData& d, QString&& text) {
+    static const QVariant emptyText{QString()};
+    QVariant& v = d.data();
+    if (v.metaType() != QMetaType::fromType<QString>()) copyInto(v, emptyText);
+    v.setValue(std::move(text));
+}
+
+void clearRole(QModelRoleData& d) {
+    if (d.data().isValid()) d.clearData();
+}
+
+}  // namespace
+
+// The item delegate asks for every role of a cell at once. A role answered replaces the value it
+// holds in place (the delegate passes the same roles for each cell); the other roles are cleared.
+void GridModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    QModelRoleData* d = roleDataSpan.begin();
+    QModelRoleData* const end = roleDataSpan.end();
+    if (index.isValid() && index.row() < count_ && index.column() < grid_->columnCount()) {
+        const int column = index.column();
+        const GridColumn& col = grid_->column(column);
+        const bool check = col.kind() == ColumnKind::CheckBox;
+        // Colours and fonts: only a style sheet or a drawing handler gives cells their own.
+        const bool styled = grid_->gridStyleSheet() || grid_->onDrawCell;
+        Dataset* const ds = dataSet();
+        const int f = fieldIndex(column);
+        const int row = dataRow(index.row());
+        try {
+            for (; d != end; ++d) {
+                switch (d->role()) {
+                    case Qt::DisplayRole:
+                        if (check)
+                            clearRole(*d);
+                        else
+                            setText(*d, fieldText(ds, f, row));
+                        break;
+                    case Qt::EditRole:
+                        setText(*d, db::variantToString(value(row, column)));
+                        break;
+                    case Qt::CheckStateRole:
+                        if (check) {
+                            const QVariant v = value(row, column);
+                            const bool ticked = !db::isNull(v) && db::variantToString(v) ==
+                                                                      db::variantToString(col.checkedValue());
+                            d->setData(ticked ? Qt::Checked : Qt::Unchecked);
+                        } else {
+                            clearRole(*d);
+                        }
+                        break;
+                    case Qt::TextAlignmentRole:
+                        setAlignment(
+                            *d, column,
+                            col.alignment() != Qt::Alignment() ? col.alignment() : defaultAlignment(ds, f));
+                        break;
+                    case Qt::ForegroundRole:
+                        if (styled)
+                            d->setData(cell(index.row(), column).text);
+                        else
+                            clearRole(*d);
+                        break;
+                    case Qt::BackgroundRole:
+                        if (styled)
+                            d->setData(cell(index.row(), column).background);
+                        else
+                            clearRole(*d);
+                        break;
+                    case Qt::FontRole:
+                        if (styled)
+                            d->setData(cell(index.row(), column).font);
+                        else
+                            clearRole(*d);
+                        break;
+                    default:
+                        clearRole(*d);
+                        break;
+                }
+            }
+        } catch (...) {
+            reportLater(std::current_exception());
+        }
+    }
+    // Roles left unanswered (an invalid index, or a failure on the way) are empty.
+    for (; d != end; ++d) clearRole(*d);
+}
+
+// The alignment's value is made once per column and alignment, and copied for each cell.
+void GridModel::setAlignment(QModelRoleData& d, int column, Qt::Alignment alignment) const {
+    QVariant& v = d.data();
+    if (v.metaType() == QMetaType::fromType<Qt::Alignment>()) {
+        v.setValue(alignment);
+        return;
+    }
+    if (size_t(column) >= alignments_.size()) alignments_.resize(size_t(column) + 1);
+    AlignmentValue& a = alignments_[size_t(column)];
+    if (!a.made || a.alignment != alignment) {
+        a.alignment = alignment;
+        a.value = QVariant::fromValue(alignment);
+        a.made = true;
+    }
+    copyInto(v, a.value);
+}
+
+Qt::Alignment GridModel::defaultAlignment(Dataset* ds, int f) {
     const bool numeric =
         ds && f >= 0 &&
         (ds->field(f).dataType() == FieldType::Integer || ds->field(f).dataType() == FieldType::Float);

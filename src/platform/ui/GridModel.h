@@ -54,6 +54,7 @@ public:
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -114,7 +115,9 @@ private:
     const Cell& cell(int viewRow, int column) const;
     void reportLater(std::exception_ptr error) const;
     bool cellEditable(int column) const;
-    Qt::Alignment defaultAlignment(int column) const;
+    static QString fieldText(db::Dataset* ds, int field, int dataRow);
+    static Qt::Alignment defaultAlignment(db::Dataset* ds, int field);
+    void setAlignment(QModelRoleData& d, int column, Qt::Alignment alignment) const;
 
     GridBase* grid_;
     db::DataSource* source_ = nullptr;
@@ -137,6 +140,13 @@ private:
         QVariant font;
     };
     mutable Cell cache_;
+    // The alignment value last given for each column's cells.
+    struct AlignmentValue {
+        Qt::Alignment alignment;
+        QVariant value;
+        bool made = false;
+    };
+    mutable std::vector<AlignmentValue> alignments_;
     unsigned generation_ = 1;
     mutable bool errorReported_ = false;
     int changing_ = 0;

@@ -324,6 +324,47 @@ TEST_F(GridTest, AFailingDrawingHandlerIsReportedOnceAfterPainting) {
     EXPECT_EQ(reported, QStringList{"cor inválida"});
 }
 
+// The item delegate keeps one list of roles and asks for all of them for each cell in turn: each
+// cell's answers replace the previous cell's, whatever kind of value they held.
+TEST_F(GridTest, RolesAskedTogetherForCellAfterCellAnswerAsEachRoleAlone) {
+    openItems();
+    GridTableView& view = makeView();
+    view.addColumn("SEL", "").setKind(ColumnKind::CheckBox);
+    view.column(1).setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    QModelRoleData roles[] = {QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
+                              QModelRoleData(Qt::ForegroundRole), QModelRoleData(Qt::CheckStateRole),
+                              QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::DisplayRole),
+                              QModelRoleData(Qt::BackgroundRole), QModelRoleData(Qt::EditRole)};
+    auto askEveryCell = [&] {
+        for (int r = 0; r < view.rowCount(); ++r)
+            for (int c = 0; c < view.columnCount(); ++c) {
+                view.model()->multiData(cell(r, c), roles);
+                for (const QModelRoleData& d : roles) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "row " << r << ", column " << c << ", role " << d.role());
+                    EXPECT_EQ(d.data(), view.model()->data(cell(r, c), d.role()));
+                }
+            }
+    };
+    askEveryCell();
+    view.setGridStyleSheet(windowsStandard());  // cells get colours and a font
+    askEveryCell();
+
+    // An index of no cell answers nothing, and neither does any role after a failing one.
+    view.model()->multiData(QModelIndex(), roles);
+    for (const QModelRoleData& d : roles) EXPECT_FALSE(d.data().isValid()) << d.role();
+    QModelRoleData three[] = {QModelRoleData(Qt::TextAlignmentRole), QModelRoleData(Qt::ForegroundRole),
+                              QModelRoleData(Qt::DisplayRole)};
+    view.model()->multiData(cell(0, 1), three);
+    view.onDrawCell = [](GridDrawCell&) { throw Error("cor inválida"); };
+    view.model()->multiData(cell(1, 1), three);
+    EXPECT_EQ(three[0].data().value<Qt::Alignment>(), Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_FALSE(three[1].data().isValid());
+    EXPECT_FALSE(three[2].data().isValid());
+    settle();
+    EXPECT_EQ(reported, QStringList{"cor inválida"});
+}
+
 // ---------------------------------------------------------------- footer
 
 TEST_F(GridTest, FooterSummariesCoverEveryRowInTheirFormat) {
