@@ -89,18 +89,18 @@ void BM_GridFirstScreen(benchmark::State& state) {
     s.view->setUpdatesEnabled(false);
     const int rows = s.screenRows();
     QAbstractItemModel* m = s.view->model();
+    // What the item delegate asks of each cell, in a list of roles kept for all cells as the delegate
+    // keeps its own: each cell's answers replace the previous cell's.
+    QModelRoleData roles[] = {QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
+                              QModelRoleData(Qt::ForegroundRole), QModelRoleData(Qt::CheckStateRole),
+                              QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::DisplayRole),
+                              QModelRoleData(Qt::BackgroundRole)};
     int read = 0;
     for (auto _ : state) {
         q.open();
         s.settle();
         for (int r = 0; r < rows && r < m->rowCount(); ++r)
             for (int c = 0; c < m->columnCount(); ++c) {
-                // What the item delegate asks of each cell.
-                QModelRoleData roles[] = {
-                    QModelRoleData(Qt::FontRole),       QModelRoleData(Qt::TextAlignmentRole),
-                    QModelRoleData(Qt::ForegroundRole), QModelRoleData(Qt::CheckStateRole),
-                    QModelRoleData(Qt::DecorationRole), QModelRoleData(Qt::DisplayRole),
-                    QModelRoleData(Qt::BackgroundRole)};
                 m->multiData(m->index(r, c), roles);
                 benchmark::DoNotOptimize(roles);
             }
