@@ -11,10 +11,15 @@ namespace {
 
 const QDate kEpoch(1899, 12, 30);
 
-// Translates a Delphi-style date pattern (dd/mm/yyyy) into Qt's (dd/MM/yyyy).
+// Translates a Delphi-style date pattern (dd/mm/yyyy) into Qt's (dd/MM/yyyy); the last one is kept,
+// since every date shown as text asks for it.
 QString qtDatePattern(const QString& pattern) {
+    thread_local QString lastPattern, lastResult;
+    if (pattern == lastPattern && !lastResult.isEmpty()) return lastResult;
     QString out;
     for (QChar c : pattern) out += (c == QLatin1Char('m') || c == QLatin1Char('M')) ? QLatin1Char('M') : c;
+    lastPattern = pattern;
+    lastResult = out;
     return out;
 }
 
