@@ -15,23 +15,8 @@ namespace lookup {
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(parent) {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    resize(426, 336);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    Panel_ToolBar = new ui::ToolPanel(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_OK->onClick = [this] { B_OKClick(); };
-    B_Cancela->onClick = [this] { B_CancelaClick(); };
-    column->addWidget(Panel_ToolBar);
-
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : SearchDialog(parent, QStringLiteral("F_PesquisaGlobal"), 426, 336) {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
@@ -55,49 +40,22 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : ui::Form(parent) {
     auto* wordRow = new QHBoxLayout();
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    B_Pesquisa = new ui::ToolButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), Panel1);
-    B_Pesquisa->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    B_Pesquisa->setNavyBold();
-    B_Pesquisa->setFixedSize(75, 25);
+    B_Pesquisa = makeSearchButton(Panel1);
     B_Pesquisa->onClick = [this] { B_PesquisaClick(); };
     wordRow->addWidget(Word_Search, 1);
     wordRow->addWidget(B_Pesquisa);
     bar->addLayout(wordRow);
-    column->addWidget(Panel1);
+    column_->addWidget(Panel1);
 
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    QFont titles = DBGrid1->horizontalHeader()->font();
-    titles.setBold(true);
-    DBGrid1->horizontalHeader()->setFont(titles);
-    DBGrid1->setDataSource(&DataSource1);
+    DBGrid1 = addGrid();
     DBGrid1->onDblClick = [this] { DBGrid1DblClick(); };
     DBGrid1->onTitleClick = [this](ui::GridColumn& c) { DBGrid1TitleClick(c); };
-    column->addWidget(DBGrid1, 1);
 
-    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
-    Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
-                                     QKeySequence(Qt::Key_F3), [this] { Pesquisar1Click(); });
-    PopupMenu1->addSeparatorNamed(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                              [this] { OK1Click(); });
-    Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                   QKeySequence(Qt::Key_Escape), [this] { Cancela1Click(); });
-    ui::setPopupMenu(this, PopupMenu1);
-    ui::setPopupMenu(DBGrid1, PopupMenu1);
-    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
-    Localizar1 = PopupMenu2->addItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                                     QKeySequence(Qt::Key_Return), [this] { Localizar1Click(); });
-    ui::setPopupMenu(Word_Search, PopupMenu2);
-
-    Query.objectName = QStringLiteral("Query");
+    addMenus(QStringLiteral("&Pesquisar"), DBGrid1, Word_Search);
 }
 
 QVariant TF_PesquisaGlobal::Open() {
-    struct CloseQuery {
-        db::Query& query;
-        ~CloseQuery() { query.close(); }
-    } closeQuery{Query};
+    const QueryCloser closeQuery{Query};
 
     // What the window does when it shows, done before it shows so that a refused statement reaches
     // the caller.
@@ -140,14 +98,6 @@ void TF_PesquisaGlobal::FormShow() {
     }
 }
 
-void TF_PesquisaGlobal::B_OKClick() {
-    setModalResult(ui::ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick() {
-    setModalResult(ui::ModalResult::Cancel);
-}
-
 void TF_PesquisaGlobal::B_PesquisaClick() {
     const ui::WaitCursor wait;
     bindWord();
@@ -162,14 +112,6 @@ void TF_PesquisaGlobal::Localizar1Click() {
 
 void TF_PesquisaGlobal::Pesquisar1Click() {
     B_Pesquisa->click();
-}
-
-void TF_PesquisaGlobal::OK1Click() {
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal::Cancela1Click() {
-    B_Cancela->click();
 }
 
 void TF_PesquisaGlobal::DBGrid1DblClick() {

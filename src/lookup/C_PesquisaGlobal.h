@@ -1,11 +1,6 @@
 #pragma once
 
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/ui/DBGrid.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/ToolBar.h"
+#include "lookup/SearchDialog.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -20,14 +15,11 @@ namespace lookup {
 // the parameter :WordSearch where the typed word applies, and sets ResultField and WordSearch; the
 // dialog binds the word in upper case as a pattern and keeps every value of the row accepted.
 // A click on a title re-sorts the rows by rewriting the statement, alternating the direction.
-class TF_PesquisaGlobal : public ui::Form {
+class TF_PesquisaGlobal : public SearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QWidget* parent = nullptr);
 
-    ui::ToolPanel* Panel_ToolBar;
-    ui::ToolButton* B_OK;
-    ui::ToolButton* B_Cancela;
     QFrame* Panel1;
     QLabel* Label1;
     QRadioButton* RadioConteudo;
@@ -36,14 +28,6 @@ public:
     QLineEdit* Word_Search;
     ui::ToolButton* B_Pesquisa;
     ui::DBGrid* DBGrid1;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Pesquisar1;
-    ui::MenuItem* OK1;
-    ui::MenuItem* Cancela1;
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Localizar1;
-    db::Query Query;
-    db::DataSource DataSource1{&Query};
 
     // 1-based column whose value Open returns.
     int ResultField = 1;
@@ -56,19 +40,12 @@ public:
     // Value of column `index` (1-based) of the row accepted by the last Open that ended with OK.
     QVariant GetResults(int index) const;
 
-    virtual void FormShow();
-    virtual void B_OKClick();
-    virtual void B_CancelaClick();
+    void FormShow() override;
     virtual void B_PesquisaClick();
-    virtual void Localizar1Click();
-    virtual void Pesquisar1Click();
-    virtual void OK1Click();
-    virtual void Cancela1Click();
+    void Localizar1Click() override;
+    void Pesquisar1Click() override;
     virtual void DBGrid1DblClick();
     virtual void DBGrid1TitleClick(ui::GridColumn& column);
-
-protected:
-    void onShow() override { FormShow(); }
 
 private:
     void bindWord();

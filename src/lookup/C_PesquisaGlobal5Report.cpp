@@ -18,35 +18,9 @@ const QString kSel = QStringLiteral("SEL");
 
 }  // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : ui::Form(parent) {
-    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    resize(526, 380);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    Panel_ToolBar = new ui::ToolPanel(this);
-    B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setEnabled(false);
-    B_OK->onClick = [this] { B_OKClick(); };
-    B_Cancela->onClick = [this] { B_CancelaClick(); };
-    B_Localiza->onClick = [this] { B_LocalizaClick(); };
-    column->addWidget(Panel_ToolBar);
-
-    const SearchBar bar = makeSearchBar(this, operatorsStartingWithIniciado());
-    Panel1 = bar.panel;
-    ComboBox1 = bar.fields;
-    ComboBox2 = bar.operators;
-    Word_Search = bar.word;
-    RadioMaiuscula = bar.maiuscula;
-    RadioMinuscula = bar.minuscula;
-    RadioIdentico = bar.identico;
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(); });
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
+    : LocatingSearchDialog(parent, QStringLiteral("F_PesquisaGlobal5Report"), 526, 380) {
+    makeLocalizaAndBar();
 
     // The active and inactive check boxes under the field list.
     pnlAtivo = new QFrame(Panel1);
@@ -71,7 +45,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : ui::Form(p
     fieldColumn->addWidget(ComboBox1);
     fieldColumn->addWidget(pnlAtivo);
     row->insertLayout(0, fieldColumn);
-    column->addWidget(Panel1);
+    column_->addWidget(Panel1);
 
     cxGrid1 = new ui::GridControl(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
@@ -98,7 +72,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : ui::Form(p
     cxGrid1DBTableView1->onDrawCell = [this](ui::GridDrawCell& cell) {
         cxGrid1DBTableView1CustomDrawCell(cell);
     };
-    column->addWidget(cxGrid1, 1);
+    column_->addWidget(cxGrid1, 1);
 
     pnlMultiplasSelecao = new QFrame(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
@@ -124,25 +98,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : ui::Form(p
     btnDesmarcarTodos->onClick = [this] { btnDesmarcarTodosClick(); };
     btnInverterSelecao->onClick = [this] { btnInverterSelecaoClick(); };
     buttons->addStretch(1);
-    column->addWidget(pnlMultiplasSelecao);
+    column_->addWidget(pnlMultiplasSelecao);
 
-    PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
-    Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
-                                     QKeySequence(Qt::Key_F3), [this] { Pesquisar1Click(); });
-    PopupMenu1->addSeparatorNamed(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                              [this] { OK1Click(); });
-    Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                   QKeySequence(Qt::Key_Escape), [this] { Cancela1Click(); });
-    ui::setPopupMenu(this, PopupMenu1);
-    ui::setPopupMenu(cxGrid1DBTableView1, PopupMenu1);
-    PopupMenu2 = new ui::PopupMenu(QStringLiteral("PopupMenu2"), this);
-    Localizar1 = PopupMenu2->addItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"),
-                                     QKeySequence(Qt::Key_Return), [this] { Localizar1Click(); });
-    ui::setPopupMenu(Word_Search, PopupMenu2);
+    addMenus(QStringLiteral("&Localizar"), cxGrid1DBTableView1, Word_Search);
 
     // Ticks change the rows in memory only.
-    Query.objectName = QStringLiteral("Query");
     Query.setCachedUpdates(true);
 }
 
@@ -159,14 +119,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
 }
 
 void TF_PesquisaGlobal5Report::openBase() {
-    Query.close();
-    db::SqlLines& sql = Query.sql();
-    sql.clear();
-    sql.add(QStringLiteral("SELECT T.*  FROM ("));
-    sql.add(parametrosPesquisa.Sql);
-    sql.add(QStringLiteral(") T "));
-    sql.add(kWhereMarker);
-    sql.add(kOrderByMarker);
+    putStatement(Query, QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql, QStringLiteral(") T "));
 }
 
 std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::prepareAndShow() {
@@ -186,9 +139,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::prepareAndShow() {
     Query.open();
     tipos_ = columnTypes(Query);
 
-    B_Localiza->show();
-    Panel1->show();
-    Pesquisar1->setEnabled(true);
+    showSearchBar();
 
     ComboBox1->clear();
     int ativo = -1;
@@ -257,11 +208,6 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::results() {
     return list;
 }
 
-QString TF_PesquisaGlobal5Report::Predicado(const QString& operador, const QString& valor) const {
-    (void)valor;  // bound to the parameter, never written into the statement
-    return predicate(operador);
-}
-
 void TF_PesquisaGlobal5Report::FormShow() {
     Word_Search->setFocus(Qt::OtherFocusReason);
     Word_Search->selectAll();
@@ -288,14 +234,6 @@ bool TF_PesquisaGlobal5Report::ativoShown() const {
     return !pnlAtivo->isHidden();
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick() {
-    setModalResult(ui::ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick() {
-    setModalResult(ui::ModalResult::Cancel);
-}
-
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     if (ativoShown() && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         ui::messageDlg(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
@@ -305,10 +243,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
     {
         const ui::WaitCursor wait;
         openBase();
-        const QString column = ComboBox1->currentText();
-        const SearchCondition condition = searchCondition(column, tipos_.value(column, db::FieldType::String),
-                                                          caseMode(RadioMaiuscula, RadioMinuscula),
-                                                          ComboBox2->currentText(), Word_Search->text());
+        const SearchCondition condition = barCondition();
         db::SqlLines& sql = Query.sql();
         putWhereLine(sql, condition.line);
         if (ativoShown() && chkAtivos->isChecked() != chkInativos->isChecked()) {
@@ -320,35 +255,12 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         Query.paramByName(kWordParameter).setAsString(condition.value);
         Query.open();
     }
-    // Quick acceptance: a single row is taken at once; with more rows the action ends here.
-    if (Query.isEmpty()) return;
-    Query.first();
-    Query.next();
-    const bool second = !Query.eof();
-    Query.first();
-    if (second) ui::abort();
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchChange() {
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+    acceptSingleRow();
 }
 
 void TF_PesquisaGlobal5Report::Localizar1Click() {
     B_Localiza->click();
     cxGrid1DBTableView1->setFocus(Qt::OtherFocusReason);
-}
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click() {
-    B_Localiza->click();
-}
-
-void TF_PesquisaGlobal5Report::OK1Click() {
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click() {
-    B_Cancela->click();
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick() {

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "lookup/SearchBar.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Query.h"
-#include "platform/ui/Form.h"
+#include "lookup/SearchDialog.h"
 #include "platform/ui/GridView.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/ToolBar.h"
 
 #include <QCheckBox>
-#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -38,24 +32,13 @@ struct TParametrosPesquisa {
 // The search dialog on the grid pack's table view, returning one value or, with multiple selection,
 // the values of the rows ticked. A statement with an active flag column can list active rows,
 // inactive rows or both; inactive rows are painted red.
-class TF_PesquisaGlobal5Report : public ui::Form {
+class TF_PesquisaGlobal5Report : public LocatingSearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
 
     TParametrosPesquisa parametrosPesquisa;
 
-    ui::ToolPanel* Panel_ToolBar;
-    ui::ToolButton* B_OK;
-    ui::ToolButton* B_Cancela;
-    ui::ToolButton* B_Localiza;
-    QFrame* Panel1;
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Word_Search;
-    QRadioButton* RadioMaiuscula;
-    QRadioButton* RadioMinuscula;
-    QRadioButton* RadioIdentico;
     QFrame* pnlAtivo;
     QCheckBox* chkAtivos;
     QCheckBox* chkInativos;
@@ -67,34 +50,15 @@ public:
     ui::ToolButton* btnSelecionarTodos;
     ui::ToolButton* btnDesmarcarTodos;
     ui::ToolButton* btnInverterSelecao;
-    ui::PopupMenu* PopupMenu1;
-    ui::MenuItem* Pesquisar1;
-    ui::MenuItem* OK1;
-    ui::MenuItem* Cancela1;
-    ui::PopupMenu* PopupMenu2;
-    ui::MenuItem* Localizar1;
-    db::Query Query;
-    db::DataSource DataSource1{&Query};
-    int Tag = 0;
 
     // Shows the rows of parametrosPesquisa.Sql modally. Returns the values chosen as text, or null
     // when the user cancelled or the dialog could not be prepared; the parameters go back to their
     // defaults in every case.
     std::unique_ptr<QStringList> Open();
 
-    // The predicate after the column expression of the search's WHERE line; it names the parameter
-    // that carries `valor`, trimmed.
-    QString Predicado(const QString& operador, const QString& valor) const;
-
-    virtual void FormShow();
-    virtual void B_OKClick();
-    virtual void B_CancelaClick();
-    virtual void B_LocalizaClick();
-    virtual void Word_SearchChange();
-    virtual void Localizar1Click();
-    virtual void Pesquisar1Click();
-    virtual void OK1Click();
-    virtual void Cancela1Click();
+    void FormShow() override;
+    void B_LocalizaClick() override;
+    void Localizar1Click() override;
     virtual void chkAtivosClick();
     virtual void chkInativosClick();
     virtual void cxGrid1DBTableView1DblClick();
@@ -102,9 +66,6 @@ public:
     virtual void btnSelecionarTodosClick();
     virtual void btnDesmarcarTodosClick();
     virtual void btnInverterSelecaoClick();
-
-protected:
-    void onShow() override { FormShow(); }
 
 private:
     enum class Marca { Todos, Nenhum, Inverte };
@@ -115,7 +76,6 @@ private:
     void searchOnShow();
     bool ativoShown() const;
 
-    QHash<QString, db::FieldType> tipos_;
     QString campoAtivo_;
     std::exception_ptr showFailure_;
 };

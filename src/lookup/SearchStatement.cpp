@@ -113,6 +113,23 @@ void putOrderLine(db::SqlLines& sql, const QString& column) {
     sql.add(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(column));
 }
 
+void putStatement(db::Query& query, const QString& head, const QString& statement, const QString& tail) {
+    query.close();
+    db::SqlLines& sql = query.sql();
+    sql.clear();
+    sql.add(head);
+    sql.add(statement);
+    sql.add(tail);
+    sql.add(kWhereMarker);
+    sql.add(kOrderByMarker);
+}
+
+void runOrder(db::Query& query, const QString& column) {
+    query.close();
+    putOrderLine(query.sql(), column);
+    query.open();
+}
+
 void runSearch(db::Query& query, const SearchCondition& condition) {
     query.close();
     putWhereLine(query.sql(), condition.line);

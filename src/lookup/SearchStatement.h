@@ -53,6 +53,13 @@ void putWhereLine(db::SqlLines& sql, const QString& whereLine);
 // `column` (double-quoted).
 void putOrderLine(db::SqlLines& sql, const QString& column);
 
+// Closes the query and sets its statement to the lines `head`, `statement` and `tail` followed by the
+// WHERE and ORDER BY markers.
+void putStatement(db::Query& query, const QString& head, const QString& statement, const QString& tail);
+
+// Re-opens the query in ascending order by `column` (see putOrderLine).
+void runOrder(db::Query& query, const QString& column);
+
 // Writes the search into a statement that has both markers, binds the word and opens the query.
 void runSearch(db::Query& query, const SearchCondition& condition);
 
