@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "database/sqlite/DemoData.h"
+#include "database/sqlite/KelmoDatabase.h"
 #include "platform/db/sqlite/SqliteDriver.h"
 
 #include <QDir>
@@ -9,6 +11,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const QString& detail) {
+    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+}  // namespace
 
 int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
     benchmark::Initialize(&argc, argv);
@@ -74,6 +85,33 @@ AttachedDatabase::AttachedDatabase(const QString& path) : database(QStringLitera
 }
 
 AttachedDatabase::~AttachedDatabase() {
+    database.close();
+    sqlite3_close(handle);
+}
+
+QString demoDatabase(const kelmodb::DemoOptions& options, const QString& fileName) {
+    const QString path = benchDataPath(fileName);
+    if (QFile::exists(path)) return path;
+    std::printf("creating the demo database %s ...\n", fileName.toUtf8().constData());
+    try {
+        kelmodb::createDemoDatabase(path, options);
+    } catch (const db::Error& e) {
+        fail("demo database", e.message());
+    }
+    return path;
+}
+
+DemoHost::DemoHost(const QString& path) : database(QStringLiteral("Data_Base")) {
+    try {
+        handle = kelmodb::openHostDatabase(path, false);
+        kelmodb::login(handle, QStringLiteral("KELMO"));
+        database.attach(QStringLiteral("SQLITE"), handle);
+    } catch (const db::Error& e) {
+        fail("host database", e.message());
+    }
+}
+
+DemoHost::~DemoHost() {
     database.close();
     sqlite3_close(handle);
 }

@@ -12,6 +12,10 @@
 
 struct sqlite3;
 
+namespace kelmodb {
+struct DemoOptions;
+}
+
 // Collects the CPU time per iteration (the paths are single-threaded; CPU time is steadier
 // than wall time on a shared machine) of every benchmark run so that ratios between our path and the
 // engine's own path, measured in the same run, can be printed at the end.
@@ -61,6 +65,21 @@ struct AttachedDatabase {
     ~AttachedDatabase();
     AttachedDatabase(const AttachedDatabase&) = delete;
     AttachedDatabase& operator=(const AttachedDatabase&) = delete;
+    sqlite3* handle = nullptr;
+    db::Database database;
+};
+
+// A demo host database made with `options` as the file `fileName` under benchDataPath(), once and
+// kept; returns its path. Aborts when the database cannot be made.
+QString demoDatabase(const kelmodb::DemoOptions& options, const QString& fileName);
+
+// A demo host database opened as the host opens it, logged on as KELMO (a user with rights on every
+// group) and attached to the alias "Data_Base". Aborts when it cannot be opened.
+struct DemoHost {
+    explicit DemoHost(const QString& path);
+    ~DemoHost();
+    DemoHost(const DemoHost&) = delete;
+    DemoHost& operator=(const DemoHost&) = delete;
     sqlite3* handle = nullptr;
     db::Database database;
 };

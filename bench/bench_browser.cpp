@@ -4,7 +4,6 @@
 #include "BenchSupport.h"
 
 #include "database/sqlite/DemoData.h"
-#include "database/sqlite/KelmoDatabase.h"
 #include "platform/db/Database.h"
 #include "platform/db/Values.h"
 #include "platform/db/sqlite/OracleRewriter.h"
@@ -12,7 +11,6 @@
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <sqlite3.h>
 
@@ -35,40 +33,14 @@ using purchase_requests::TF_Solicitacao_Compra_Usuario;
     std::abort();
 }
 
-QString demoDatabase() {
-    const QString path = benchDataPath(QStringLiteral("browser-requests-%1.db").arg(kRequests));
-    if (QFile::exists(path)) return path;
-    std::printf("creating the demo database with %lld requests ...\n", kRequests);
+QString demoDatabasePath() {
     kelmodb::DemoOptions options;
     options.requests = kRequests;
     options.today = kDemoToday;
-    try {
-        kelmodb::createDemoDatabase(path, options);
-    } catch (const db::Error& e) {
-        fail("demo database", e.message());
-    }
-    return path;
+    return demoDatabase(options, QStringLiteral("browser-requests-%1.db").arg(kRequests));
 }
 
-struct Host {
-    Host() {
-        try {
-            handle = kelmodb::openHostDatabase(demoDatabase(), false);
-            kelmodb::login(handle, QStringLiteral("KELMO"));
-            database.attach(QStringLiteral("SQLITE"), handle);
-        } catch (const db::Error& e) {
-            fail("host database", e.message());
-        }
-    }
-    ~Host() {
-        database.close();
-        sqlite3_close(handle);
-    }
-    sqlite3* handle = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
-};
-
-Host* host = nullptr;
+DemoHost* host = nullptr;
 QString engineSql;
 int selected = 0;
 
@@ -170,7 +142,7 @@ void BM_BrowserAllRows(benchmark::State& state) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Host attached;
+    DemoHost attached(demoDatabasePath());
     host = &attached;
     learnStatement();
     std::printf("period %s to %s: %d of %lld requests\n", qPrintable(kFirstDay.toString(Qt::ISODate)),
@@ -196,8 +168,9 @@ int main(int argc, char** argv) {
     if (engineFirst <= 0 || fixed < 0 || first < 0 || engineAll <= 0 || all < 0) return 0;  // filtered run
     const double firstRatio = (first - fixed) / engineFirst;
     const double allRatio = all / engineAll;
-    std::printf("\nfirst screen %.2f ms = window's fixed cost %.2f ms + %.2f ms; engine's first row %.2f ms\n",
-                first * 1e3, fixed * 1e3, (first - fixed) * 1e3, engineFirst * 1e3);
+    std::printf(
+        "\nfirst screen %.2f ms = window's fixed cost %.2f ms + %.2f ms; engine's first row %.2f ms\n",
+        first * 1e3, fixed * 1e3, (first - fixed) * 1e3, engineFirst * 1e3);
     std::printf("\n%-58s %10s %8s\n", "ratio to the engine's own path", "measured", "target");
     std::printf("%-58s %9.2fx %7.2fx %s\n", "first screen, beyond the window's fixed cost", firstRatio, 1.2,
                 firstRatio <= 1.2 ? "ok" : "OVER TARGET");

@@ -4,14 +4,12 @@
 #include "BenchSupport.h"
 
 #include "database/sqlite/DemoData.h"
-#include "database/sqlite/KelmoDatabase.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "platform/db/Database.h"
 #include "platform/db/sqlite/OracleRewriter.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -44,41 +42,14 @@ const QString kMaterialSearch = QStringLiteral(
     std::abort();
 }
 
-QString demoDatabase() {
-    const QString path = benchDataPath(QStringLiteral("lookup-materials-%1.db").arg(kMaterials));
-    if (QFile::exists(path)) return path;
-    std::printf("creating the demo database with %d materials ...\n", kMaterials);
+QString demoDatabasePath() {
     kelmodb::DemoOptions options;
     options.materials = kMaterials;
     options.today = QDate(2026, 3, 2);
-    try {
-        kelmodb::createDemoDatabase(path, options);
-    } catch (const db::Error& e) {
-        fail("demo database", e.message());
-    }
-    return path;
+    return demoDatabase(options, QStringLiteral("lookup-materials-%1.db").arg(kMaterials));
 }
 
-// The demo database opened as the host opens it, logged on as a user with rights on every group.
-struct Host {
-    Host() {
-        try {
-            handle = kelmodb::openHostDatabase(demoDatabase(), false);
-            kelmodb::login(handle, QStringLiteral("KELMO"));
-            database.attach(QStringLiteral("SQLITE"), handle);
-        } catch (const db::Error& e) {
-            fail("host database", e.message());
-        }
-    }
-    ~Host() {
-        database.close();
-        sqlite3_close(handle);
-    }
-    sqlite3* handle = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
-};
-
-Host* host = nullptr;
+DemoHost* host = nullptr;
 lookup::TF_PesquisaGlobal5* dialog = nullptr;
 QString word;        // a word of the materials' names, in lower case
 int screenRows = 0;  // rows the dialog reads to show its first screen
@@ -172,7 +143,7 @@ const QString kNowhere = QStringLiteral("xyzzy");
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Host attached;
+    DemoHost attached(demoDatabasePath());
     host = &attached;
     dialog = ui::Form::create<lookup::TF_PesquisaGlobal5>();
     learnStatements();
