@@ -12,14 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-[[noreturn]] void fail(const char* what, const QString& detail) {
+void benchFail(const char* what, const QString& detail) {
     std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
     std::abort();
 }
-
-}  // namespace
 
 int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
     benchmark::Initialize(&argc, argv);
@@ -96,7 +92,7 @@ QString demoDatabase(const kelmodb::DemoOptions& options, const QString& fileNam
     try {
         kelmodb::createDemoDatabase(path, options);
     } catch (const db::Error& e) {
-        fail("demo database", e.message());
+        benchFail("demo database", e.message());
     }
     return path;
 }
@@ -107,7 +103,7 @@ DemoHost::DemoHost(const QString& path) : database(QStringLiteral("Data_Base")) 
         kelmodb::login(handle, QStringLiteral("KELMO"));
         database.attach(QStringLiteral("SQLITE"), handle);
     } catch (const db::Error& e) {
-        fail("host database", e.message());
+        benchFail("host database", e.message());
     }
 }
 

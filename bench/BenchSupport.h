@@ -50,6 +50,9 @@ struct RatioLine {
 // Runs the benchmarks and prints each ratio; returns 0 when every ratio meets its target.
 int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines);
 
+// Prints what failed and its detail, and aborts.
+[[noreturn]] void benchFail(const char* what, const QString& detail);
+
 // Path of a file in the folder where benchmark data is kept between runs.
 QString benchDataPath(const QString& name);
 

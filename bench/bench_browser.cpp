@@ -28,11 +28,6 @@ const QDate kFirstDay = kDemoToday.addDays(-72);
 
 using purchase_requests::TF_Solicitacao_Compra_Usuario;
 
-[[noreturn]] void fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
-
 QString demoDatabasePath() {
     kelmodb::DemoOptions options;
     options.requests = kRequests;
@@ -81,7 +76,7 @@ void bindEngine(sqlite3_stmt* st) {
 int engineRows(int limit) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(host->handle, engineSql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        fail("prepare", QString::fromUtf8(sqlite3_errmsg(host->handle)));
+        benchFail("prepare", QString::fromUtf8(sqlite3_errmsg(host->handle)));
     bindEngine(st);
     int rows = 0;
     while ((limit < 0 || rows < limit) && sqlite3_step(st) == SQLITE_ROW) {
@@ -106,7 +101,7 @@ void learnStatement() {
     form->cxGridPrincipalDBTV->fetchAllRows();
     selected = form->MainTable.recordCount();
     form->release();
-    if (engineRows(-1) != selected) fail("rows", QStringLiteral("the engine and the browser disagree"));
+    if (engineRows(-1) != selected) benchFail("rows", QStringLiteral("the engine and the browser disagree"));
 }
 
 void BM_EngineFirstRow(benchmark::State& state) {

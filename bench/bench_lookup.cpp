@@ -37,11 +37,6 @@ const QString kMaterialSearch = QStringLiteral(
     "'B' "
     "ORDER BY M.NOME");
 
-[[noreturn]] void fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
-    std::abort();
-}
-
 QString demoDatabasePath() {
     kelmodb::DemoOptions options;
     options.materials = kMaterials;
@@ -87,9 +82,9 @@ void learnStatements() {
         search(word);
         searchSql = db::sqlite::rewriteOracle(dialog->Query.sql().text(), catalog).statements.front();
         if (dialog->Query.recordCount() < 2)
-            fail("search", QStringLiteral("the word finds %1 rows of %2")
-                               .arg(dialog->Query.recordCount())
-                               .arg(dialog->Query.sql().text()));
+            benchFail("search", QStringLiteral("the word finds %1 rows of %2")
+                                    .arg(dialog->Query.recordCount())
+                                    .arg(dialog->Query.sql().text()));
     });
 }
 
@@ -97,7 +92,7 @@ void learnStatements() {
 int engineScreen(const QString& sql, const QString& pattern) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(host->handle, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        fail("prepare", QString::fromUtf8(sqlite3_errmsg(host->handle)));
+        benchFail("prepare", QString::fromUtf8(sqlite3_errmsg(host->handle)));
     if (!pattern.isEmpty()) {
         const QByteArray bytes = pattern.toUtf8();
         const int at = sqlite3_bind_parameter_index(st, ":PALAVRA_PESQUISA");
