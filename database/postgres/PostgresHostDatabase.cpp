@@ -1,0 +1,49 @@
+#include "database/postgres/PostgresHostDatabase.h"
+
+#include "platform/db/Values.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace kelmopg {
+
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// Raises the server's error of a failed command.
+void check(pg_conn* conn, const Result& r) {
+    const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    const char* primary = r ? PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    throw db::DatabaseError(QString::fromUtf8(primary ? primary : PQerrorMessage(conn)).trimmed());
+}
+
+void exec(pg_conn* conn, const char* sql) {
+    check(conn, Result(PQexec(conn, sql), PQclear));
+}
+
+}  // namespace
+
+void createSchema(pg_conn* conn) {
+    exec(conn, "BEGIN");
+    try {
+        for (int i = 0; i < kSqlFileCount; ++i) exec(conn, kSqlFiles[i].text);
+        exec(conn, "COMMIT");
+    } catch (...) {
+        Result(PQexec(conn, "ROLLBACK"), PQclear);
+        throw;
+    }
+}
+
+void setRolePassword(pg_conn* conn, const QString& role, const QString& password) {
+    const QByteArray name = role.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    const char* values[] = {name.constData(), secret.constData()};
+    check(conn, Result(PQexecParams(conn, "SELECT kelmo.set_role_password($1, $2)", 2, nullptr, values,
+                                    nullptr, nullptr, 0),
+                       PQclear));
+}
+
+}  // namespace kelmopg

@@ -1,0 +1,31 @@
+#pragma once
+
+// The host database on PostgreSQL: creation of its schema on a connection and the passwords of its
+// roles. Its objects follow the naming rules of platform/db/postgres/PgRewriter.h.
+
+#include <QString>
+
+struct pg_conn;
+
+namespace kelmopg {
+
+// An SQL file of database/postgres/sql, built into the library.
+struct SqlFile {
+    const char* name;  // file name, e.g. "05_kelmo_mat.sql"
+    const char* text;  // UTF-8, zero-terminated
+};
+
+// The files in name order.
+extern const SqlFile kSqlFiles[];
+extern const int kSqlFileCount;
+
+// Creates the schemas, tables, views, sequences, functions, triggers and base rows of the host
+// database on a database without them, in one transaction. Raises db::DatabaseError.
+void createSchema(pg_conn* conn);
+
+// Stores a role's password as its salted hash (the password itself is never stored). An empty
+// password locks the role: kelmo.ora_set_role refuses every password for it. Raises
+// db::DatabaseError, whose message never holds the password.
+void setRolePassword(pg_conn* conn, const QString& role, const QString& password);
+
+}  // namespace kelmopg

@@ -1,0 +1,73 @@
+-- Rows every installation starts with: the configuration row, the request origins, the system's
+-- role (locked until a password is set) and the readable error texts, whose patterns match
+-- PostgreSQL's error messages and the ORA- messages of the host database's own functions.
+
+INSERT INTO kelmo.config_kelmo (CODIGO_CONFIG) VALUES (1);
+
+INSERT INTO kelmo_mat.origem_solicitacao (CODIGO_ORIGEM, DESCRICAO) VALUES
+    (1, 'Usuário'),
+    (2, 'Estoque Mínimo'),
+    (3, 'Manutenção'),
+    (4, 'Projeto');
+
+INSERT INTO kelmo.ora_role (role_name) VALUES ('KELMO_USER');
+
+INSERT INTO kelmo.mensagem_erro (id_mensagem_erro, padrao, mensagem) VALUES
+    (10, 'duplicate key value violates unique constraint "uk\_solicitacao\_compra"%',
+     'Já existe uma solicitação de compra com este ano e número.'),
+    (20, 'duplicate key value violates unique constraint %',
+     'Registro já cadastrado: já existe um registro com o mesmo valor em {DETALHE}.'),
+    (30, 'ORA-00001:%',
+     'Registro já cadastrado: a chave informada já existe.'),
+    (40, 'insert or update on table % violates foreign key constraint %',
+     'Cadastro relacionado não encontrado: verifique os códigos informados.'),
+    (50, 'ORA-02291:%',
+     'Cadastro relacionado não encontrado: verifique os códigos informados.'),
+    (55, 'update or delete on table % violates foreign key constraint %',
+     'O registro não pode ser excluído, pois possui registros dependentes.'),
+    (60, 'ORA-02292:%',
+     'O registro não pode ser excluído, pois possui registros dependentes.'),
+    (70, 'null value in column "%" of relation % violates not-null constraint%',
+     'O campo {COLUNA} é de preenchimento obrigatório.'),
+    (80, 'ORA-01400:%',
+     'Campo obrigatório não informado.'),
+    (90, 'new row for relation % violates check constraint "ck\_solicitacao\_compra\_quantidade"%',
+     'A quantidade da solicitação deve ser maior que zero.'),
+    (100, 'new row for relation % violates check constraint "ck\_solicitacao\_compra\_aprovado"%',
+     'Situação de aprovação inválida: use P (aguardando), S (aprovada) ou N (não aprovada).'),
+    (110, 'new row for relation % violates check constraint "ck\_solicitacao\_compra\_tipo"%',
+     'Tipo de solicitação inválido: use 1 (Estoque) ou 2 (Aplicação Direta).'),
+    (120, 'new row for relation "%" violates check constraint %',
+     'Valor inválido: o registro não atende a uma regra de {DETALHE}.'),
+    (130, 'ORA-02290:%',
+     'Valor inválido: o registro não atende a uma regra do cadastro.'),
+    (140, 'ORA-01979:%',
+     'Senha inválida para o papel de acesso do sistema. Contate o administrador do banco de dados.'),
+    (150, 'ORA-01919:%',
+     'Papel de acesso do sistema inexistente no banco de dados. Contate o administrador do banco de dados.'),
+    (160, 'password authentication failed for user %',
+     'Usuário inválido ou inativo: conexão recusada.'),
+    (165, 'role % is not permitted to log in%',
+     'Usuário bloqueado: conexão recusada.'),
+    (180, 'relation % does not exist%',
+     'Tabela ou sequência inexistente no banco de dados.'),
+    (190, 'currval of sequence % is not yet defined in this session%',
+     'O valor atual da sequência ainda não foi gerado nesta sessão.'),
+    (200, 'nextval: reached maximum value of sequence %',
+     'A sequência atingiu o seu valor máximo.'),
+    (210, 'invalid input syntax for type numeric%',
+     'Número inválido.'),
+    (215, 'invalid input syntax for type integer%',
+     'Número inválido.'),
+    (220, 'invalid input syntax for type timestamp%',
+     'Data inválida.'),
+    (225, 'date/time field value out of range%',
+     'Data inválida.'),
+    (230, 'could not obtain lock on row in relation %',
+     'Registro em uso por outro usuário. Tente novamente em instantes.'),
+    (240, 'canceling statement due to lock timeout%',
+     'O banco de dados está ocupado por outro usuário. Tente novamente em instantes.'),
+    (245, 'deadlock detected%',
+     'O banco de dados está ocupado por outro usuário. Tente novamente em instantes.'),
+    (250, 'ORA-20___: %',
+     '{DETALHE}');
