@@ -6,13 +6,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
-HostWindow::HostWindow(const HostOptions& options, sqlite3* connection)
-    : options_(options), connection_(connection), library_(options.library) {
+HostWindow::HostWindow(const HostOptions& options, sqlite3* connection, pg_conn* postgres)
+    : options_(options), connection_(connection), postgres_(postgres), library_(options.library) {
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Kelmo ERP — estação de demonstração"));
-    handle_.connection = connection_;
+    if (postgres_)
+        handle_ = {"POSTGRESQL", postgres_};
+    else
+        handle_.connection = connection_;
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     auto* modal = new QPushButton(QStringLiteral("Solicitação de Compra Usuário"), central);
@@ -33,20 +37,36 @@ HostWindow::HostWindow(const HostOptions& options, sqlite3* connection)
     connect(modeless, &QPushButton::clicked, this, [open] { open(false); });
 }
 
-HostWindow::~HostWindow() { stop(); }
+HostWindow::~HostWindow() {
+    stop();
+}
 
-void HostWindow::leaveHandOverRows() {
+bool HostWindow::leaveHandOverRows(QString* error) {
     // The host leaves its connection parameters and the user's language for the library.
     const std::pair<QString, QString> rows[] = {
         {QStringLiteral("*BDE*SERVER NAME"), options_.database},
         {QStringLiteral("*BDE*USER NAME"), options_.user},
         {QStringLiteral("*BDE*LANGUAGE"), QString::number(options_.language)},
-        {QStringLiteral("*BDE*DEFAULT COMPANY"), QString::number(options_.company > 0 ? options_.company : 1)},
+        {QStringLiteral("*BDE*DEFAULT COMPANY"),
+         QString::number(options_.company > 0 ? options_.company : 1)},
     };
     int order = 0;
     for (const auto& [name, value] : rows) {
+        if (postgres_) {
+            const QByteArray n = name.toUtf8(), v = value.toUtf8(), o = QByteArray::number(++order);
+            const char* values[] = {n.constData(), v.constData(), o.constData()};
+            PGresult* r = PQexecParams(
+                postgres_, "INSERT INTO kelmo.kelmo_session (name, c_value, n_value) VALUES ($1, $2, $3)", 3,
+                nullptr, values, nullptr, nullptr, 0);
+            const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+            if (!ok) *error = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+            if (!ok) return false;
+            continue;
+        }
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(connection_, R"(INSERT INTO "KELMO.KELMO_SESSION"(NAME, C_VALUE, N_VALUE) VALUES (?1, ?2, ?3))",
+        sqlite3_prepare_v2(connection_,
+                           R"(INSERT INTO "KELMO.KELMO_SESSION"(NAME, C_VALUE, N_VALUE) VALUES (?1, ?2, ?3))",
                            -1, &st, nullptr);
         const QByteArray n = name.toUtf8(), v = value.toUtf8();
         sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
@@ -55,6 +75,7 @@ void HostWindow::leaveHandOverRows() {
         sqlite3_step(st);
         sqlite3_finalize(st);
     }
+    return true;
 }
 
 bool HostWindow::start(QString* error) {
@@ -70,7 +91,11 @@ bool HostWindow::start(QString* error) {
         *error = QStringLiteral("A biblioteca não exporta DBSync, LibExit e kelmo_last_error.");
         return false;
     }
-    leaveHandOverRows();
+    QString refused;
+    if (!leaveHandOverRows(&refused)) {
+        *error = QStringLiteral("As linhas de passagem não foram gravadas: ") + refused;
+        return false;
+    }
     dbSync_(0, &handle_, 0);
     const QString failed = QString::fromUtf8(lastError_());
     if (!failed.isEmpty()) {

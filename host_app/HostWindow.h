@@ -7,10 +7,11 @@
 #include <QMainWindow>
 
 struct sqlite3;
+struct pg_conn;
 
 // What the host was asked to do on its command line.
 struct HostOptions {
-    QString database;
+    QString database;  // SQLite file, or the PostgreSQL database's name
     QString user = QStringLiteral("ANA");
     int language = 1;
     int company = 0;  // 0: the user's own
@@ -24,7 +25,8 @@ struct HostOptions {
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    HostWindow(const HostOptions& options, sqlite3* connection);
+    // Exactly one connection: the SQLite file's or, when `postgres` is given, the PostgreSQL one.
+    HostWindow(const HostOptions& options, sqlite3* connection, pg_conn* postgres = nullptr);
     ~HostWindow() override;
 
     // Loads the library and hands the connection over; false with a message when that fails.
@@ -35,10 +37,12 @@ public:
     void stop();
 
 private:
-    void leaveHandOverRows();
+    // False with the server's message when PostgreSQL refuses a row.
+    bool leaveHandOverRows(QString* error);
 
     HostOptions options_;
     sqlite3* connection_;
+    pg_conn* postgres_;
     KelmoDbHandle handle_{"SQLITE", nullptr};
     QLibrary library_;
     QLabel* status_;
