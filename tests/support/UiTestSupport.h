@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -73,17 +74,39 @@ private:
         }
     }
 
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == handled_ || !modal->isVisible()) return;
-        handled_ = modal;
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (box) seen << box->text();
-        if (pending_.empty()) return unexpected(modal, box);
-        Expectation e = pending_.front();
+    bool matches(const Expectation& e, QWidget* modal, QMessageBox* box) const {
         if (box && !e.action) {
             const bool textOk = e.contains ? box->text().contains(e.what) : box->text() == e.what;
-            if (!textOk || (e.kind && kindOf(box) != e.kind)) return unexpected(modal, box);
+            return textOk && (!e.kind || kindOf(box) == e.kind);
+        }
+        return !box && e.action && modal->objectName() == e.what;
+    }
+
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled_ || !modal->isVisible()) {
+            candidate_ = nullptr;
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (pending_.empty() || !matches(pending_.front(), modal, box)) {
+            // A window can be modal for a moment and close itself (a search that accepts its only
+            // row at once): only one that stays up unanswered is unexpected.
+            if (candidate_ != modal) {
+                candidate_ = modal;
+                since_.start();
+                return;
+            }
+            if (since_.elapsed() < kGraceMs) return;
+            handled_ = modal;
+            if (box) seen << box->text();
+            return unexpected(modal, box);
+        }
+        handled_ = modal;
+        candidate_ = nullptr;
+        if (box) seen << box->text();
+        Expectation e = pending_.front();
+        if (box && !e.action) {
             pending_.pop_front();
             EXPECT_EQ(box->windowTitle(), ui::messageTitle(e.kind.value_or(ui::MsgKind::Information)));
             for (QAbstractButton* b : box->buttons()) {
@@ -96,15 +119,11 @@ private:
             box->reject();
             return;
         }
-        if (!box && e.action && modal->objectName() == e.what) {
-            pending_.pop_front();
-            QPointer<QWidget> target(modal);
-            QTimer::singleShot(0, modal, [target, action = e.action] {
-                if (target) action(target);
-            });
-            return;
-        }
-        unexpected(modal, box);
+        pending_.pop_front();
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, modal, [target, action = e.action] {
+            if (target) action(target);
+        });
     }
 
     void unexpected(QWidget* modal, QMessageBox* box) {
@@ -116,8 +135,11 @@ private:
             modal->close();
     }
 
+    static constexpr int kGraceMs = 1000;
     QTimer timer_;
     QPointer<QWidget> handled_;
+    QPointer<QWidget> candidate_;
+    QElapsedTimer since_;
     std::deque<Expectation> pending_;
 };
 
