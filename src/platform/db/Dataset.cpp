@@ -431,28 +431,17 @@ void Dataset::checkBrowseMode() {
         cancel();
 }
 
-void Dataset::insert() {
-    checkActive();
-    checkCanModify();
-    checkBrowseMode();
-    if (beforeInsert) beforeInsert(*this);
-    insertAt_ = cursor_ < 0 ? 0 : cursor_;
-    resetBuffer();
-    state_ = DatasetState::Insert;
-    if (onNewRecord) onNewRecord(*this);
-    modified_ = false;
-    notify(DataEvent::StateChanged);
-    notify(DataEvent::DataSetChanged);
-    if (afterInsert) afterInsert(*this);
-}
+void Dataset::insert() { startInsert(false); }
 
-void Dataset::append() {
+void Dataset::append() { startInsert(true); }
+
+void Dataset::startInsert(bool atEnd) {
     checkActive();
     checkCanModify();
     checkBrowseMode();
     if (beforeInsert) beforeInsert(*this);
-    fetchAll();
-    insertAt_ = int(rows_.size());
+    if (atEnd) fetchAll();
+    insertAt_ = atEnd ? int(rows_.size()) : (cursor_ < 0 ? 0 : cursor_);
     resetBuffer();
     state_ = DatasetState::Insert;
     if (onNewRecord) onNewRecord(*this);

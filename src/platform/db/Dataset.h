@@ -176,6 +176,8 @@ private:
         bool live;
     };
 
+    // Insert state for a new record at the cursor, or after the last row.
+    void startInsert(bool atEnd);
     bool fetchOne();
     bool ensureRow(int index);
     void setCursor(int index);
