@@ -299,6 +299,7 @@ kelmodb::DemoSummary createDemoDatabase(pg_conn* conn, const kelmodb::DemoOption
         }
         setSequences(conn, file);
         setRolePassword(conn, QStringLiteral("KELMO_USER"), options.rolePassword);
+        exec(conn, QStringLiteral("SELECT kelmo.cria_login(usuario) FROM kelmo.usuario WHERE ativo = 1"));
         exec(conn, QStringLiteral("COMMIT"));
     } catch (...) {
         Result(PQexec(conn, "ROLLBACK"), PQclear);

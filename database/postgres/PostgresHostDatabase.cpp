@@ -46,4 +46,11 @@ void setRolePassword(pg_conn* conn, const QString& role, const QString& password
                        PQclear));
 }
 
+void createLogin(pg_conn* conn, const QString& user) {
+    const QByteArray name = user.toUtf8();
+    const char* values[] = {name.constData()};
+    check(conn, Result(PQexecParams(conn, "SELECT kelmo.cria_login($1)", 1, nullptr, values, nullptr, nullptr, 0),
+                       PQclear));
+}
+
 }  // namespace kelmopg

@@ -28,4 +28,9 @@ void createSchema(pg_conn* conn);
 // db::DatabaseError, whose message never holds the password.
 void setRolePassword(pg_conn* conn, const QString& role, const QString& password);
 
+// Makes a database user (a user name of KELMO.USUARIO) a login of the server that may take the role
+// kelmo_user (kelmo.cria_login); a login that exists only joins the role. Logins belong to the
+// whole server. Needs the right to create roles. Raises db::DatabaseError.
+void createLogin(pg_conn* conn, const QString& user);
+
 }  // namespace kelmopg

@@ -10,17 +10,38 @@ CREATE SCHEMA kelmo_ger;
 CREATE SCHEMA kelmo_rh;
 CREATE SCHEMA kelmo_man;
 
--- The database user of the session in capitals, as Oracle's USER gives it.
+-- The database user of the session in capitals, as Oracle's USER gives it: the login, which stays
+-- the same while a role is enabled with SET ROLE.
 CREATE FUNCTION kelmo.ora_user() RETURNS varchar
     LANGUAGE sql STABLE PARALLEL SAFE
-    AS $$ SELECT upper(CAST(current_user AS text)) $$;
+    AS $$ SELECT upper(CAST(session_user AS text)) $$;
 
--- Key of the database session: its server process and the moment it started, so that rows a
--- finished session left behind never belong to a later one with the same process id.
+-- Key of the database session: its server process and a random token drawn on the first call, so
+-- that rows a finished session left behind never belong to a later one with the same process id.
+-- The token lives in the session's settings (a transaction rolled back before it was kept draws a
+-- new one, and its rows went with it). Within a statement every call gives the same key.
 CREATE FUNCTION kelmo.session_id() RETURNS text
-    LANGUAGE sql STABLE PARALLEL SAFE
+    LANGUAGE plpgsql STABLE
     AS $$
-SELECT pg_backend_pid() || '@' || coalesce((SELECT CAST(extract(epoch FROM a.backend_start) AS text)
-                                              FROM pg_catalog.pg_stat_activity a
-                                             WHERE a.pid = pg_backend_pid()), '')
+DECLARE
+    key text := current_setting('kelmo.session_key', true);
+BEGIN
+    IF key IS NULL OR split_part(key, '@', 1) <> CAST(pg_backend_pid() AS text) THEN
+        key := pg_backend_pid() || '@' || gen_random_uuid();
+        PERFORM set_config('kelmo.session_key', key, false);
+    END IF;
+    RETURN key;
+END
+$$;
+
+-- The server role whose privileges the library's sessions use (Oracle's KELMO_USER). Roles belong
+-- to the whole server: a second host database on it finds the role there.
+DO $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = 'kelmo_user') THEN
+        CREATE ROLE kelmo_user NOLOGIN;
+    END IF;
+EXCEPTION
+    WHEN duplicate_object OR unique_violation THEN NULL;  -- made by another session meanwhile
+END
 $$;

@@ -70,11 +70,11 @@ $$;
 
 -- --- roles
 
--- SET ROLE role IDENTIFIED BY password: enables the role for the session when the password matches
--- its stored hash. Raises ORA-01919 for an unknown role and ORA-01979 for a wrong password (never
--- naming the password).
-CREATE FUNCTION kelmo.ora_set_role(role text, password text) RETURNS void
-    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+-- Checks a role's password against its stored hash and gives the role's name in capitals. Raises
+-- ORA-01919 for an unknown role and ORA-01979 for a wrong password (never naming the password).
+-- Runs with its owner's rights: no session reads the hashes itself.
+CREATE FUNCTION kelmo.ora_check_role(role text, password text) RETURNS text
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, public
     AS $$
 DECLARE
@@ -90,9 +90,27 @@ BEGIN
         RAISE EXCEPTION USING MESSAGE = format('ORA-01979: missing or invalid password for role ''%s''', name),
                               ERRCODE = '28P01';
     END IF;
-    IF position(',' || name || ',' IN coalesce(current_setting('kelmo.roles', true), '')) = 0 THEN
-        PERFORM set_config('kelmo.roles', coalesce(nullif(current_setting('kelmo.roles', true), ''), ',') || name || ',',
-                           false);
+    RETURN name;
+END
+$$;
+REVOKE ALL ON FUNCTION kelmo.ora_check_role(text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION kelmo.ora_check_role(text, text) TO PUBLIC;
+
+-- SET ROLE role IDENTIFIED BY password: when the password matches, the session takes the server
+-- role of that name (kelmo_user for KELMO_USER) and works with its privileges until it ends; the
+-- database user (kelmo.ora_user()) stays the login, which must be a member of the role.
+CREATE FUNCTION kelmo.ora_set_role(role text, password text) RETURNS void
+    LANGUAGE plpgsql VOLATILE
+    AS $$
+DECLARE
+    name    text := kelmo.ora_check_role(role, password);
+    enabled text := coalesce(nullif(pg_catalog.current_setting('kelmo.roles', true), ''), ',');
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = pg_catalog.lower(name)) THEN
+        PERFORM pg_catalog.set_config('role', pg_catalog.lower(name), false);
+    END IF;
+    IF pg_catalog.strpos(enabled, ',' || name || ',') = 0 THEN
+        PERFORM pg_catalog.set_config('kelmo.roles', enabled || name || ',', false);
     END IF;
 END
 $$;

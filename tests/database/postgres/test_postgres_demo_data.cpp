@@ -191,22 +191,27 @@ TEST_F(PostgresDemoDataTest, TheRolePasswordIsStoredAsItsHash) {
     EXPECT_NE(pg("SELECT 'ok' FROM (SELECT kelmo.ora_set_role('KELMO_USER', 'another')) x"), "ok");
 }
 
-TEST_F(PostgresDemoDataTest, TheViewShowsAnaTheRequestsOfHerCompanies) {
-    // USER is the session's role: a role named ana (allowed everything on this throw-away server)
-    // makes the session ANA's.
-    PQclear(PQexec(conn_,
-                   "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'ana') THEN "
-                   "CREATE ROLE ana SUPERUSER NOLOGIN; END IF; END $$"));
-    PQclear(PQexec(conn_, "SET ROLE ana"));
-    EXPECT_EQ(pg("SELECT kelmo.ora_user()"), "ANA");
-    const std::string shown = pg("SELECT count(*) FROM kelmo_mat.v_solicitacao_compra_usuario");
+TEST_F(PostgresDemoDataTest, DemoUsersAreLoginsThatSeeTheRequestsOfTheirCompaniesThroughTheRole) {
+    const std::string all = pg("SELECT count(*) FROM kelmo_mat.v_solicitacao_compra_usuario");
     const std::string expected =
         pg("SELECT count(*) FROM kelmo_mat.solicitacao_compra s WHERE s.codigo_empresa IN"
            " (SELECT codigo_empresa FROM kelmo.usuario_empresa WHERE usuario = 'ANA')");
-    PQclear(PQexec(conn_, "RESET ROLE"));
+    EXPECT_EQ(pg("SELECT count(*) FROM pg_roles WHERE rolname IN ('ana', 'bruno') AND rolcanlogin"), "2");
+
+    // The session becomes ANA's, as when she logs in: without the role's password she reads nothing.
+    PQclear(PQexec(conn_, "SET SESSION AUTHORIZATION ana"));
+    EXPECT_EQ(pg("SELECT kelmo.ora_user()"), "ANA");
+    EXPECT_NE(pg("SELECT count(*) FROM kelmo_mat.solicitacao_compra").find("permission denied"), std::string::npos);
+    EXPECT_NE(pg("SELECT 'ok' FROM (SELECT kelmo.ora_set_role('KELMO_USER', 'another')) x"), "ok");
+    EXPECT_EQ(pg("SELECT 'ok' FROM (SELECT kelmo.ora_set_role('KELMO_USER', 'demo-role-secret')) x"), "ok");
+    EXPECT_EQ(pg("SELECT kelmo.ora_user()"), "ANA");
+    EXPECT_EQ(pg("SELECT current_user"), "kelmo_user");
+    const std::string shown = pg("SELECT count(*) FROM kelmo_mat.v_solicitacao_compra_usuario");
+    EXPECT_NE(pg("SELECT password_hash FROM kelmo.ora_role").find("permission denied"), std::string::npos);
+    PQclear(PQexec(conn_, "RESET ROLE; RESET SESSION AUTHORIZATION"));
     EXPECT_NE(shown, "0");
     EXPECT_EQ(shown, expected);
-    EXPECT_NE(pg("SELECT count(*) FROM kelmo_mat.v_solicitacao_compra_usuario"), shown);
+    EXPECT_NE(all, shown);
 }
 
 }  // namespace
