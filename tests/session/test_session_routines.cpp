@@ -1,6 +1,6 @@
 #include "session/U_Funcoes.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
+#include "support/HostDatabase.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ToolBar.h"
 
@@ -21,15 +21,10 @@ protected:
         QBuffer bmp(&logoBytes);
         bmp.open(QIODevice::WriteOnly);
         logo.save(&bmp, "BMP");
-        exec(R"(INSERT INTO "KELMO_FIS.EMPRESA"(CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Kelmo Indústria Ltda'),
-                                                                               (2, 'Filial Sul'))");
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(host, R"(UPDATE "KELMO_FIS.EMPRESA" SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = 1)", -1, &st,
-                           nullptr);
-        sqlite3_bind_blob(st, 1, logoBytes.constData(), int(logoBytes.size()), SQLITE_TRANSIENT);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_finalize(st);
-        exec(R"(INSERT INTO "KELMO.USUARIO"(USUARIO, NOME, CODIGO_EMPRESA) VALUES ('ANA', 'Ana Souza', 1))");
+        exec(R"(INSERT INTO KELMO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Kelmo Indústria Ltda'),
+                                                                              (2, 'Filial Sul');
+                INSERT INTO KELMO.USUARIO (USUARIO, NOME, CODIGO_EMPRESA) VALUES ('ANA', 'Ana Souza', 1))");
+        run("UPDATE KELMO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1", {{"logo", logoBytes}});
         login("ANA");
     }
     void setCompany(int company) {
@@ -63,7 +58,7 @@ TEST_F(SessionRoutines, LookupsAnswerNullWhenNothingIsFound) {
     EXPECT_EQ(BuscaCampo("KELMO_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", QVariant()), QVariant());
     EXPECT_EQ(BuscaConfig("Utiliza_Baixa_Solicit_Compra").toInt(), 0);
     EXPECT_THROW(BuscaConfig("NAO_EXISTE"), db::DatabaseError);
-    exec(R"(DELETE FROM "KELMO.CONFIG_KELMO")");
+    exec("DELETE FROM KELMO.CONFIG_KELMO");
     EXPECT_EQ(BuscaConfig("plano_contas_unificado"), QVariant());
 }
 
@@ -85,13 +80,13 @@ TEST_F(SessionRoutines, ServerTimeComesInWholeSeconds) {
 }
 
 TEST_F(SessionRoutines, HandedOverParametersAreReadInOrderAndDeletedWithoutCommit) {
-    exec(R"(INSERT INTO "KELMO.KELMO_SESSION"(NAME, C_VALUE, N_VALUE) VALUES
+    exec(R"(INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE, N_VALUE) VALUES
               ('*BDE*LANGUAGE', '2', 3), ('*BDE*SERVER NAME', 'ORCL', 1), ('*BDE*USER *BDE*NAME', 'ANA', 2),
               ('OUTRO*BDE*', 'x', 0), ('*bde*MINUSCULO', 'y', 4))");
-    exec("BEGIN");  // the host's open transaction
+    hostExec("BEGIN");  // the host's open transaction
     EXPECT_EQ(ParametrosBDE(), "SERVER NAME=ORCL\r\nUSER NAME=ANA\r\nLANGUAGE=2");
     EXPECT_EQ(value("select count(*) from kelmo.kelmo_session").toInt(), 2);
-    exec("ROLLBACK");  // the deletion stayed part of the host's transaction
+    hostExec("ROLLBACK");  // the deletion stayed part of the host's transaction
     EXPECT_EQ(value("select count(*) from kelmo.kelmo_session").toInt(), 5);
 }
 

@@ -67,11 +67,14 @@ TEST_P(PostgresRewriterText, GivesThePostgresStatement) {
 INSTANTIATE_TEST_SUITE_P(
     PseudoColumnsAndNames, PostgresRewriterText,
     ::testing::Values(
-        RewriteCase{"SELECT USER FROM DUAL", "select upper(CAST(current_user AS text)) AS user from dual"},
+        RewriteCase{"SELECT USER FROM DUAL", "select upper(CAST(session_user AS text)) AS user from dual"},
         RewriteCase{"SELECT USER USER FROM DUAL",
-                    "select upper(CAST(current_user AS text)) \"user\" from dual"},
+                    "select upper(CAST(session_user AS text)) \"user\" from dual"},
         RewriteCase{"select u.usuario from t u where u.usuario = TRIM(USER)",
-                    "select u.usuario from t u where u.usuario = trim(upper(CAST(current_user AS text)))"},
+                    "select u.usuario from t u where u.usuario = trim(upper(CAST(session_user AS text)))"},
+        RewriteCase{"select e.rowid \"ROWID\", rowid, e.ROWID from t e where rowid = :r",
+                    "select CAST(e.ctid AS text) \"rowid\", CAST(ctid AS text) AS rowid, CAST(e.ctid AS text) AS rowid "
+                    "from t e where CAST(ctid AS text) = $1"},
         RewriteCase{
             "select sysdate data, sysdate, sysdate - 1 from dual d",
             "select localtimestamp(0) data, localtimestamp(0) AS sysdate, localtimestamp(0) - 1 from dual d"},

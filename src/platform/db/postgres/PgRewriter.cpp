@@ -125,9 +125,11 @@ private:
         if (tok.isWord("SYSDATE") && !qualifies && !nextIs(i + 1, "("))
             return pseudoColumn(i, i + 1, QStringLiteral("localtimestamp(0)"),
                                 identifierSql(QStringLiteral("sysdate")));
+        if (tok.isWord("ROWID") && !qualifies && !nextIs(i + 1, "("))
+            return pseudoColumn(i, i + 1, QStringLiteral("CAST(ctid AS text)"), QStringLiteral("rowid"));
         if (tok.isWord("USER") && !qualifies) {
             if (userIsExpression(i))
-                return pseudoColumn(i, i + 1, QStringLiteral("upper(CAST(current_user AS text))"),
+                return pseudoColumn(i, i + 1, QStringLiteral("upper(CAST(session_user AS text))"),
                                     identifierSql(QStringLiteral("user")));
             out_ += QStringLiteral("\"user\"");  // an alias or a column named USER
             return i + 1;
@@ -169,6 +171,11 @@ private:
                 return end;
             }
             if (call) throw DatabaseError(QStringLiteral("unknown function %1").arg(full));
+        }
+        if (n == 2 && !call && last.isWord("ROWID")) {  // alias.ROWID: the row's address as text
+            out_ += QStringLiteral("CAST(%1.ctid AS text)").arg(partSql(parts.front()));
+            if (wholeSelectItem(i, end)) out_ += QStringLiteral(" AS rowid");
+            return end;
         }
         QStringList sqlParts;
         for (const Token& p : parts) sqlParts << partSql(p);

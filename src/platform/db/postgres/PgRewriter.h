@@ -23,6 +23,8 @@ namespace db::postgres {
 //   function or procedure S.F     s.f
 //   package function S.P.F        s.p__f (package and function joined by two underscores), e.g.
 //                                 KELMO.PKG_KELMO.GET_EMPRESA is kelmo.pkg_kelmo__get_empresa()
+//   ROWID, alias.ROWID            the row's address (ctid) as text
+//   USER                          the login in capitals (session_user, kept while a role is set)
 //   SET ROLE R IDENTIFIED BY P    SELECT kelmo.ora_set_role('R', 'P'), role and password bound as
 //                                 parameters (P Null without IDENTIFIED BY)
 //
