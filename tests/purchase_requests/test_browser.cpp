@@ -1,8 +1,7 @@
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
+#include "support/HostDatabase.h"
 #include "framework/U_Listagem5.h"
-#include "host/HostFixture.h"
 #include "host/Library.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
@@ -38,11 +37,11 @@ protected:
         companiesAndUsers();
         login("ANA");
         run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "F_SOLICITACAO_COMPRA_USUARIO"}});
-        exec(R"(INSERT INTO "KELMO_MAT.FAMILIA" (CODIGO_FAMILIA, NOME) VALUES (1, 'Consumo');
-                INSERT INTO "KELMO_MAT.GRUPO" (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Escritório');
-                INSERT INTO "KELMO_MAT.UNIDADE_MEDIDA" (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'Unidade');
-                INSERT INTO "KELMO_MAT.MATERIAL" (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO,
-                                                  CODIGO_UNIDADE_MEDIDA) VALUES (100, 'Papel A4', 1, 1, 'UN');)");
+        exec(R"(INSERT INTO KELMO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Consumo');
+                INSERT INTO KELMO_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Escritório');
+                INSERT INTO KELMO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'Unidade');
+                INSERT INTO KELMO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO,
+                                                  CODIGO_UNIDADE_MEDIDA) VALUES (100, 'Papel A4', 1, 1, 'UN'))");
         today = session::DataHoraServidor().date();
         previousHandler = ui::Application::instance().exceptionHandler();
         ui::Application::instance().setExceptionHandler(
@@ -314,11 +313,20 @@ TEST_F(Browser, PrintListsTheGridUnderTheScreensTitle) {
 
 // ---------------------------------------------------------------- the screen's export
 
-class Export : public HostFixture {
+// The host's session as it calls the export: ANA logged in, the screen named, DBSync done.
+class Export : public HostDatabaseTest {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
-        hand.connection = handle;
+        HostDatabaseTest::SetUp();
+        companiesAndUsers();
+        login("ANA");
+        run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "F_SOLICITACAO_COMPRA_USUARIO"}});
+        // From here on the library's own "Data_Base" is the only one on the host's connection.
+        database.close();
+        database.setDatabaseName(QStringLiteral("Fixture"));
+        engineName = engine().toLatin1();
+        hand.engine = engineName.constData();
+        hand.connection = hostHandle();
         host::dbSync(&hand);
         ui::Application::instance().setExceptionHandler(
             [this](std::exception_ptr e) { errors << ui::exceptionMessage(e); });
@@ -327,8 +335,9 @@ protected:
         host::setWorkstationClock({});
         host::libExit();
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-        HostFixture::TearDown();
+        HostDatabaseTest::TearDown();
     }
+    QByteArray engineName;
     KelmoDbHandle hand{"SQLITE", nullptr};
     QStringList errors;
 };

@@ -1,7 +1,7 @@
 #include "purchase_requests/U_Solicitacao_Compra2_Novo_Legenda.h"
 #include "purchase_requests/U_SolicitacoesPendentes.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
+#include "support/HostDatabase.h"
 #include "platform/db/Values.h"
 
 #include <QApplication>
@@ -38,15 +38,15 @@ protected:
         db::formatSettings() = db::FormatSettings();
         companiesAndUsers();
         login("ANA");
-        exec(R"(INSERT INTO "KELMO_MAT.ALMOXARIFADO" (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES
+        exec(R"(INSERT INTO KELMO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES
                     (10, 'Central', 1), (11, 'Oficina', 1);
-                INSERT INTO "KELMO_MAT.FAMILIA" (CODIGO_FAMILIA, NOME) VALUES (1, 'Consumo');
-                INSERT INTO "KELMO_MAT.GRUPO" (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Escritório');
-                INSERT INTO "KELMO_MAT.UNIDADE_MEDIDA" (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'Unidade');
-                INSERT INTO "KELMO_MAT.MATERIAL" (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO,
+                INSERT INTO KELMO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Consumo');
+                INSERT INTO KELMO_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Escritório');
+                INSERT INTO KELMO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('UN', 'Unidade');
+                INSERT INTO KELMO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO,
                                                   CODIGO_UNIDADE_MEDIDA) VALUES
                     (100, 'Papel A4', 1, 1, 'UN'), (200, 'Caneta', 1, 1, 'UN');
-                INSERT INTO "KELMO_MAT.ESTOQUE" (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, 100), (11, 100);)");
+                INSERT INTO KELMO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES (10, 100), (11, 100))");
         run("INSERT INTO KELMO_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, "
             "DATA, FORNECEDOR) "
             "VALUES (2024, 900, 1, :d, 'Papelaria')",

@@ -408,22 +408,29 @@ SELECT set_config('orafce.nls_date_format', 'DD/MM/YYYY', false)
  WHERE coalesce(current_setting('orafce.nls_date_format', true), '') = '';
 SELECT set_config('kelmo.nls_numeric_characters', ',.', false)
  WHERE coalesce(current_setting('kelmo.nls_numeric_characters', true), '') = '';
-CREATE OR REPLACE FUNCTION pg_temp.ora_text(text) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT $1';
-CREATE OR REPLACE FUNCTION pg_temp.ora_text(timestamp) RETURNS text
-  LANGUAGE sql STABLE PARALLEL SAFE AS
-  $$SELECT pg_catalog.to_char($1, coalesce(nullif(current_setting('orafce.nls_date_format', true), ''),
-                                           'DD/MM/YYYY'))$$;
-CREATE OR REPLACE FUNCTION pg_temp.ora_text(date) RETURNS text
-  LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT pg_temp.ora_text(CAST($1 AS timestamp))';
-CREATE OR REPLACE FUNCTION pg_temp.ora_text(numeric) RETURNS text
-  LANGUAGE sql STABLE PARALLEL SAFE AS
-  $$SELECT pg_catalog.translate(pg_catalog.regexp_replace(CAST(pg_catalog.trim_scale($1) AS text), '^(-?)0\.', '\1.'),
-                                '.', pg_catalog.left(coalesce(nullif(current_setting('kelmo.nls_numeric_characters', true), ''), ','), 1))$$;
-CREATE OR REPLACE FUNCTION pg_temp.ora_text(double precision) RETURNS text
-  LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT pg_temp.ora_text(CAST($1 AS numeric))';
-CREATE OR REPLACE FUNCTION pg_temp.ora_text(bigint) RETURNS text
-  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT CAST($1 AS text)';
+-- Once per session: a second attach (another login may hold the session by then) finds them.
+DO $setup$
+BEGIN
+ IF pg_catalog.to_regprocedure('pg_temp.ora_text(bigint)') IS NULL THEN
+  CREATE FUNCTION pg_temp.ora_text(text) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT $1';
+  CREATE FUNCTION pg_temp.ora_text(timestamp) RETURNS text
+    LANGUAGE sql STABLE PARALLEL SAFE AS
+    $$SELECT pg_catalog.to_char($1, coalesce(nullif(current_setting('orafce.nls_date_format', true), ''),
+                                             'DD/MM/YYYY'))$$;
+  CREATE FUNCTION pg_temp.ora_text(date) RETURNS text
+    LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT pg_temp.ora_text(CAST($1 AS timestamp))';
+  CREATE FUNCTION pg_temp.ora_text(numeric) RETURNS text
+    LANGUAGE sql STABLE PARALLEL SAFE AS
+    $$SELECT pg_catalog.translate(pg_catalog.regexp_replace(CAST(pg_catalog.trim_scale($1) AS text), '^(-?)0\.', '\1.'),
+                                  '.', pg_catalog.left(coalesce(nullif(current_setting('kelmo.nls_numeric_characters', true), ''), ','), 1))$$;
+  CREATE FUNCTION pg_temp.ora_text(double precision) RETURNS text
+    LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT pg_temp.ora_text(CAST($1 AS numeric))';
+  CREATE FUNCTION pg_temp.ora_text(bigint) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT CAST($1 AS text)';
+ END IF;
+END
+$setup$;
 )sql");
 }
 
