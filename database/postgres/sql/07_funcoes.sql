@@ -34,7 +34,8 @@ CREATE FUNCTION kelmo.pkg_kelmo__get_tela() RETURNS varchar
     AS $$ SELECT nullif(current_setting('kelmo.tela', true), '') $$;
 
 -- One flag of KELMO.PERMISSAO_TELA for the session's user and screen; Null when none is set.
-CREATE FUNCTION kelmo.permissao_tela(flag text) RETURNS integer
+-- Named apart from the table: statements would read KELMO.PERMISSAO_TELA as a call of it.
+CREATE FUNCTION kelmo.flag_permissao_tela(flag text) RETURNS integer
     LANGUAGE sql STABLE
     AS $$
 SELECT CAST(CASE flag WHEN 'NO_INSERT' THEN p.no_insert WHEN 'NO_UPDATE' THEN p.no_update
@@ -45,11 +46,11 @@ SELECT CAST(CASE flag WHEN 'NO_INSERT' THEN p.no_insert WHEN 'NO_UPDATE' THEN p.
 $$;
 
 CREATE FUNCTION kelmo.pkg_kelmo__get_no_insert() RETURNS integer
-    LANGUAGE sql STABLE AS $$ SELECT kelmo.permissao_tela('NO_INSERT') $$;
+    LANGUAGE sql STABLE AS $$ SELECT kelmo.flag_permissao_tela('NO_INSERT') $$;
 CREATE FUNCTION kelmo.pkg_kelmo__get_no_update() RETURNS integer
-    LANGUAGE sql STABLE AS $$ SELECT kelmo.permissao_tela('NO_UPDATE') $$;
+    LANGUAGE sql STABLE AS $$ SELECT kelmo.flag_permissao_tela('NO_UPDATE') $$;
 CREATE FUNCTION kelmo.pkg_kelmo__get_no_delete() RETURNS integer
-    LANGUAGE sql STABLE AS $$ SELECT kelmo.permissao_tela('NO_DELETE') $$;
+    LANGUAGE sql STABLE AS $$ SELECT kelmo.flag_permissao_tela('NO_DELETE') $$;
 
 CREATE FUNCTION kelmo.permissao_empresa(p_empresa numeric) RETURNS integer
     LANGUAGE sql STABLE
