@@ -1,9 +1,9 @@
 #include "framework/C_Consult_Form5.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QHeaderView>
@@ -48,8 +48,8 @@ class ConsultForm : public HostDatabaseTest {
 protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
-        exec(R"(INSERT INTO "KELMO_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Matriz Ltda');
-                INSERT INTO "KELMO_RH.FUNCIONARIO" (CODIGO_FUNCIONARIO, NOME, CODIGO_EMPRESA, CARGO) VALUES
+        exec(R"(INSERT INTO KELMO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Matriz Ltda');
+                INSERT INTO KELMO_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, CODIGO_EMPRESA, CARGO) VALUES
                     (1, 'Carla', 1, 'Gerente'), (2, 'Bruno', 1, 'Analista'), (3, 'Ana', 1, 'Comprador');)");
         previousHandler = ui::Application::instance().exceptionHandler();
         ui::Application::instance().setExceptionHandler(

@@ -1,10 +1,10 @@
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "framework/C_DetailGrid2.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "session/U_Datamodule_Library.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QPlainTextEdit>
@@ -77,8 +77,8 @@ class DetailGridTest : public HostDatabaseTest {
 protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
-        exec(R"(INSERT INTO "KELMO.USUARIO" (USUARIO, NOME) VALUES ('ANA', 'Ana');
-                INSERT INTO "KELMO_MAT.FAMILIA" (CODIGO_FAMILIA, NOME) VALUES (1, 'Elétricos'), (2, 'Hidráulicos');)");
+        exec(R"(INSERT INTO KELMO.USUARIO (USUARIO, NOME) VALUES ('ANA', 'Ana');
+                INSERT INTO KELMO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Elétricos'), (2, 'Hidráulicos');)");
         login("ANA");
         run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "Familia"}});
 
@@ -121,15 +121,13 @@ protected:
 
     // Name of a family as another session sees it (committed data only); empty when absent.
     QString committedName(int code) {
-        const QByteArray sql =
-            QString(R"(SELECT NOME FROM "KELMO_MAT.FAMILIA" WHERE CODIGO_FAMILIA = %1)").arg(code).toUtf8();
-        return scalarOn(other, sql.constData()).toString();
+        return valueOn(other, "SELECT NOME FROM KELMO_MAT.FAMILIA WHERE CODIGO_FAMILIA = :c", {{"c", code}})
+            .toString();
     }
     // The same on the host's own connection, inside its transaction.
     QString hostName(int code) {
-        const QByteArray sql =
-            QString(R"(SELECT NOME FROM "KELMO_MAT.FAMILIA" WHERE CODIGO_FAMILIA = %1)").arg(code).toUtf8();
-        return scalar(sql.constData()).toString();
+        return value("SELECT NOME FROM KELMO_MAT.FAMILIA WHERE CODIGO_FAMILIA = :c", {{"c", code}})
+            .toString();
     }
 
     bool locateFamily(int code) { return table.locate("CODIGO_FAMILIA", {code}); }
@@ -139,7 +137,7 @@ protected:
     db::DataSource source;
     FamilyEditor* form = nullptr;
     QString refusedName;
-    sqlite3* other = nullptr;
+    QString other;
 };
 
 TEST_F(DetailGridTest, SaveRollsBackTheCallersTransactionOnFailureAndCommitsItOnSuccess) {
@@ -389,7 +387,7 @@ TEST_F(DetailGridTest, DeleteAsksAndRunsInOneTransaction) {
 }
 
 TEST_F(DetailGridTest, ViewOnlyOpeningsLockTheSaveCommandsAndTheNextOpeningRestoresThem) {
-    exec(R"(INSERT INTO "KELMO.PERMISSAO_TELA" (USUARIO, TELA, NO_UPDATE) VALUES ('ANA', 'FAMILIA', 1))");
+    exec(R"(INSERT INTO KELMO.PERMISSAO_TELA (USUARIO, TELA, NO_UPDATE) VALUES ('ANA', 'FAMILIA', 1))");
     const QList<QObject*> locked = {form->B_Novo,    form->B_Grava,   form->Novo1,  form->Grava1,
                                     form->Adiciona1, form->Modifica1, form->Exclui1};
     auto enabled = [](QObject* o) { return o->property("enabled").toBool(); };
@@ -423,7 +421,7 @@ TEST_F(DetailGridTest, ViewOnlyOpeningsLockTheSaveCommandsAndTheNextOpeningResto
         EXPECT_EQ(form->shows, opening);  // the show handler is back for every opening
     }
 
-    exec(R"(UPDATE "KELMO.PERMISSAO_TELA" SET NO_UPDATE = 0)");
+    exec(R"(UPDATE KELMO.PERMISSAO_TELA SET NO_UPDATE = 0)");
     DialogAnswerer answers;
     whenShown(answers, [&] {
         EXPECT_EQ(form->SavedObjectsCount, 0);

@@ -1,15 +1,16 @@
 #include "framework/C_EntryGrid5.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/U_Listagem5.h"
 #include "platform/report/PdfReader.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridView.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QHeaderView>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using namespace testsupport;
@@ -149,6 +150,7 @@ protected:
                 form->Imprime1->isEnabled()};
     }
 
+    QTemporaryDir dir;
     Browser* form = nullptr;
     QStringList errors;
     ui::Application::ExceptionHandler previousHandler;
@@ -169,7 +171,7 @@ TEST_F(EntryGrid, PermissionsOfTheUserEnableTheCommandsAndTheirShortcuts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        exec(R"(DELETE FROM "KELMO.PERMISSAO_TELA")");
+        exec(R"(DELETE FROM KELMO.PERMISSAO_TELA)");
         if (c.row) permissions(c.noInsert, c.noUpdate, c.noDelete);
         show();
         EXPECT_EQ(form->NO_Insert, c.noInsert == 1);
@@ -188,7 +190,7 @@ TEST_F(EntryGrid, PermissionsOfTheUserEnableTheCommandsAndTheirShortcuts) {
 TEST_F(EntryGrid, AnEmptyListDisablesChangeDeleteAndPrintUntilRowsCome) {
     for (int noDelete : {0, 1}) {
         SCOPED_TRACE(noDelete ? "delete not allowed" : "delete allowed");
-        exec(R"(DELETE FROM "KELMO.PERMISSAO_TELA"; DELETE FROM "KELMO_RH.FUNCIONARIO")");
+        exec(R"(DELETE FROM KELMO.PERMISSAO_TELA; DELETE FROM KELMO_RH.FUNCIONARIO)");
         permissions(0, 0, noDelete);
         show();
         EXPECT_EQ(buttons(), (Commands{true, false, false, false}));

@@ -1,11 +1,12 @@
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "framework/C_FiltroGlobal2.h"
 #include "framework/FilterControlGrid.h"
 #include "platform/ui/Application.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -28,7 +29,7 @@ class FilterDialogTest : public HostDatabaseTest {
 protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
-        exec(R"(INSERT INTO "KELMO_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES
+        exec(R"(INSERT INTO KELMO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES
                     (1, 'Matriz Ltda', NULL), (2, 'Matriz Ltda - Filial', 'Filial');)");
         order(2024, 1, 1, QDate(2024, 1, 1), QTime(0, 0), "Alfa Peças");
         order(2024, 2, 2, QDate(2024, 1, 15), QTime(10, 30), "Beta O'Neil Ltda");
@@ -83,11 +84,17 @@ protected:
         return ok;
     }
 
-    // Order numbers of the browse query's rows, in order.
-    std::vector<int> numbers() {
+    // Order numbers of the browse query's rows, in the order it reads them.
+    std::vector<int> rowOrder() {
         std::vector<int> list;
         for (browse.first(); !browse.eof(); browse.next())
             list.push_back(int(browse.fieldByName("NUMERO_ORDEM_COMPRA").asInteger()));
+        return list;
+    }
+    // The same ascending: without a sort the engine reads the rows in an order of its own.
+    std::vector<int> numbers() {
+        std::vector<int> list = rowOrder();
+        std::sort(list.begin(), list.end());
         return list;
     }
 
@@ -136,7 +143,7 @@ TEST_F(FilterDialogTest, FilteringAgainReplacesTheWherePartAndKeepsTheSortPart) 
     expected << kWhere << "WHERE "
              << "  \"DATA\" >= :FILTRO_1" << kOrderBy << "ORDER BY \"DATA\" DESC";
     EXPECT_EQ(browse.sql().lines(), expected);
-    EXPECT_EQ(numbers(), (std::vector<int>{5, 4, 3, 2}));
+    EXPECT_EQ(rowOrder(), (std::vector<int>{5, 4, 3, 2}));
     EXPECT_EQ(browse.paramByName("ANO").value().toInt(), 2024);
 
     // No criterion removes the filter and keeps the sort.
@@ -144,7 +151,7 @@ TEST_F(FilterDialogTest, FilteringAgainReplacesTheWherePartAndKeepsTheSortPart) 
     expected = browseLines.mid(0, 7);
     expected << kOrderBy << "ORDER BY \"DATA\" DESC";
     EXPECT_EQ(browse.sql().lines(), expected);
-    EXPECT_EQ(numbers(), (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(rowOrder(), (std::vector<int>{5, 4, 3, 2, 1}));
 }
 
 TEST_F(FilterDialogTest, NuloIgnoresTheValues) {

@@ -1,15 +1,15 @@
 #include "framework/U_Listagem5.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "platform/db/DataSource.h"
 #include "platform/report/PdfReader.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridView.h"
+#include "support/HostDatabase.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 
-#include <cstring>
 #include <memory>
 
 using framework::TF_Listagem5;
@@ -17,12 +17,74 @@ using report::Alignment;
 
 namespace {
 
-// Counts the statements a connection runs that read the company's logo.
-int countLogoQueries(unsigned type, void* counter, void*, void* text) {
-    if (type == SQLITE_TRACE_STMT && std::strstr(static_cast<const char*>(text), "LOGOTIPO"))
-        ++*static_cast<int*>(counter);
-    return 0;
-}
+// The engine's driver, counting the statements run that read the company's logo. The host's
+// connection is attached through it to observe what the listing asks the database.
+class LogoCounter final : public db::Driver {
+public:
+    static constexpr const char* kName = "LOGO_COUNTER";
+    static int reads;
+
+    explicit LogoCounter(db::Driver* engine) : engine_(engine) {}
+    QString name() const override { return QString::fromLatin1(kName); }
+    std::unique_ptr<db::Connection> attach(void* handle) override {
+        return std::make_unique<Connection>(engine_->attach(handle));
+    }
+    std::unique_ptr<db::Connection> connect(const QStringList& params) override {
+        return std::make_unique<Connection>(engine_->connect(params));
+    }
+
+private:
+    class Statement final : public db::Statement {
+    public:
+        Statement(std::unique_ptr<db::Statement> inner, bool readsLogo)
+            : inner(std::move(inner)), readsLogo_(readsLogo) {}
+        const QStringList& parameterNames() const override { return inner->parameterNames(); }
+        void bind(const QString& name, const QVariant& value, db::FieldType type) override {
+            inner->bind(name, value, type);
+        }
+        void execute() override {
+            if (readsLogo_) ++reads;
+            inner->execute();
+        }
+        int columnCount() const override { return inner->columnCount(); }
+        db::ColumnInfo column(int index) const override { return inner->column(index); }
+        bool fetch(db::RowBuilder& row) override { return inner->fetch(row); }
+        void reset() override { inner->reset(); }
+        qint64 rowsAffected() const override { return inner->rowsAffected(); }
+        bool writes() const override { return inner->writes(); }
+
+        const std::unique_ptr<db::Statement> inner;
+
+    private:
+        const bool readsLogo_;
+    };
+
+    class Connection final : public db::Connection {
+    public:
+        explicit Connection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
+        QString engineName() const override { return inner_->engineName(); }
+        void* nativeHandle() const override { return inner_->nativeHandle(); }
+        std::unique_ptr<db::Statement> prepare(const QString& oracleSql) override {
+            const bool readsLogo =
+                oracleSql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+                oracleSql.contains(QLatin1String("LOGOTIPO"), Qt::CaseInsensitive);
+            return std::make_unique<Statement>(inner_->prepare(oracleSql), readsLogo);
+        }
+        void startTransaction() override { inner_->startTransaction(); }
+        void commit() override { inner_->commit(); }
+        void rollback() override { inner_->rollback(); }
+        bool inTransaction() const override { return inner_->inTransaction(); }
+        bool mustDrainBefore(const db::Statement& next) const override {
+            return inner_->mustDrainBefore(*static_cast<const Statement&>(next).inner);
+        }
+
+    private:
+        const std::unique_ptr<db::Connection> inner_;
+    };
+
+    db::Driver* const engine_;
+};
+int LogoCounter::reads = 0;
 
 enum class Kind { DataGrid, TableView, BandedView };
 
@@ -76,13 +138,8 @@ protected:
         QBuffer bmp(&bytes);
         bmp.open(QIODevice::WriteOnly);
         logo.save(&bmp, "BMP");
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(host, R"(UPDATE "KELMO_FIS.EMPRESA" SET LOGOTIPO = ?1 WHERE CODIGO_EMPRESA = ?2)",
-                           -1, &st, nullptr);
-        sqlite3_bind_blob(st, 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 2, company);
-        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_finalize(st);
+        run("UPDATE KELMO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = :empresa",
+            {{"logo", bytes}, {"empresa", company}});
     }
 
     // A grid of the kind over the query with these columns; a banded view puts each hidden
@@ -143,6 +200,7 @@ protected:
         return pdf::pageTexts(file).join("\f");
     }
 
+    QTemporaryDir dir;
     db::Query query;
     db::DataSource source{&query};
     std::unique_ptr<ui::GridBase> grid;
@@ -338,20 +396,22 @@ TEST_F(Listing, AGridWithoutADataSetAddsNothing) {
 
 TEST_F(Listing, TheLogoIsReadOnceAndPrintsOnEveryPage) {
     REQUIRE_PDF_TOOLS();
+    if (!db::findDriver(LogoCounter::kName))
+        db::registerDriver(std::make_unique<LogoCounter>(db::findDriver(engine())));
+    database.close();
+    database.attach(LogoCounter::kName, hostHandle());
     setLogo(1);
     addEmployees(150);
     query.open();
     makeGrid(Kind::DataGrid, {{"CODIGO_FUNCIONARIO", "Código", 80}, {"NOME", "Nome", 150}});
-    int logoQueries = 0;
-    sqlite3_trace_v2(host, SQLITE_TRACE_STMT, countLogoQueries, &logoQueries);
+    LogoCounter::reads = 0;
     TF_Listagem5 listing;
     build(listing, Kind::DataGrid);
     const QString file = dir.filePath("logo.pdf");
     const int pages = listing.printToPdf(file);
     ASSERT_GE(pages, 3);
     listing.printToPdf(dir.filePath("outra.pdf"));  // the same report printed again
-    sqlite3_trace_v2(host, 0, nullptr, nullptr);
-    EXPECT_EQ(logoQueries, 1);
+    EXPECT_EQ(LogoCounter::reads, 1);
     EXPECT_EQ(pdf::imagesPerPage(file, pages), QVector<int>(pages, 1));
     EXPECT_EQ(listing.QRImage1->image().size(), QSize(40, 20));
 }
