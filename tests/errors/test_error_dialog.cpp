@@ -1,11 +1,12 @@
 #include "errors/U_Erro.h"
 #include "errors/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "platform/report/PdfReader.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QClipboard>
+#include <QTemporaryDir>
 
 using namespace testsupport;
 
@@ -45,7 +46,11 @@ protected:
 };
 
 TEST_F(ErrorDialog, ShowsTheDatabasesReadableTextAndCopiesBothTexts) {
-    const QString raw = "NOT NULL constraint failed: KELMO_MAT.SOLICITACAO_COMPRA.QUANTIDADE";
+    // Each engine's own text for the same missing column.
+    const QString raw =
+        onPostgres()
+            ? R"(null value in column "quantidade" of relation "solicitacao_compra" violates not-null constraint)"
+            : "NOT NULL constraint failed: KELMO_MAT.SOLICITACAO_COMPRA.QUANTIDADE";
     {
         DialogAnswerer answers;
         answerWithOk(answers);
@@ -72,9 +77,7 @@ TEST_F(ErrorDialog, ShowsTheDatabasesReadableTextAndCopiesBothTexts) {
 }
 
 TEST_F(ErrorDialog, AFailingTranslationLeavesTheHandler) {
-    database.close();
-    sqlite3_close(host);
-    host = kelmodb::openHostDatabase(path, false);  // a connection the library does not hold
+    reopenHostConnection();  // a connection the library does not hold
     EXPECT_ANY_THROW(dialog->Translate(error("qualquer erro")));
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -88,7 +91,8 @@ TEST_F(ErrorDialog, AccountingFailuresListAndPrintTheInconsistenciesInstead) {
     const QString longText = QString("Conta contábil sem centro de custo. ").repeated(10);  // 360 characters
     noteInconsistency(1, "Nota Fiscal", longText);
     noteInconsistency(1, "Duplicata", "Histórico não informado");
-    QString pdfFile = dir.filePath("inconsistencias.pdf");
+    const QTemporaryDir dir;
+    const QString pdfFile = dir.filePath("inconsistencias.pdf");
     int rows = -1;
     QString footer, gridText;
     {

@@ -3,8 +3,8 @@
 // A host database with companies and service orders for the search dialogs, an exception handler
 // that records what reaches it, and helpers to read what a dialog lists.
 
-#include "database/sqlite/HostDatabaseFixture.h"
 #include "platform/ui/Application.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QApplication>
@@ -16,18 +16,17 @@ class LookupTest : public HostDatabaseTest {
 protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
-        // Days since 1899-12-30, as the host database keeps dates.
-        exec(R"(INSERT INTO "KELMO_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES
+        exec(R"(INSERT INTO KELMO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES
                     (1, 'MARIANA TEIXEIRA'), (2, 'Ana Maria'), (3, 'Juliana Paes'), (4, 'Bruno'),
                     (5, 'Mariana Lopes'), (10, 'Décio & Filhos'), (12, 'O''Neil Ltda');
-                INSERT INTO "KELMO_MAN.ORDEM_SERVICO"
+                INSERT INTO KELMO_MAN.ORDEM_SERVICO
                     (SEQUENCIAL_ORDEM_SERVICO, CODIGO_EMPRESA, DESCRICAO_ORDEM_SERVICO, DATA_ABERTURA,
                      DATA_ENCERRAMENTO) VALUES
-                    (101, 1, 'Troca de rolamento', julianday('2024-03-15') - 2415018.5 + 0.4375, NULL),
-                    (102, 1, 'Pintura do galpão', julianday('2024-03-02') - 2415018.5, NULL),
-                    (103, 2, 'Revisão da bomba', julianday('2023-11-20') - 2415018.5, NULL),
-                    (104, 2, 'Solda do portão', julianday('2024-01-10') - 2415018.5,
-                          julianday('2024-01-12') - 2415018.5);)");
+                    (101, 1, 'Troca de rolamento', TO_DATE('15/03/2024 10:30', 'DD/MM/YYYY HH24:MI'), NULL),
+                    (102, 1, 'Pintura do galpão', TO_DATE('02/03/2024', 'DD/MM/YYYY'), NULL),
+                    (103, 2, 'Revisão da bomba', TO_DATE('20/11/2023', 'DD/MM/YYYY'), NULL),
+                    (104, 2, 'Solda do portão', TO_DATE('10/01/2024', 'DD/MM/YYYY'),
+                          TO_DATE('12/01/2024', 'DD/MM/YYYY')))");
         ui::Application::instance().setExceptionHandler(
             [this](std::exception_ptr e) { errors << ui::exceptionMessage(e); });
     }

@@ -53,7 +53,8 @@ TEST_F(PesquisaGlobal2, SearchesWithoutQuickAcceptanceAndKeepsARowid) {
         EXPECT_EQ(dialog->Query.fieldByName("Código").asInteger(), 4);
         press(dialog, Qt::Key_Return);
     });
-    EXPECT_EQ(chosen.toInt(), value("select rowid from kelmo_fis.empresa where codigo_empresa = 4").toInt());
+    EXPECT_EQ(chosen.toString(),
+              value("select rowid from kelmo_fis.empresa where codigo_empresa = 4").toString());
 }
 
 TEST_F(PesquisaGlobal2, SortsByATitleAndSearchesWithTheEmptyWord) {

@@ -295,7 +295,7 @@ TEST_F(PesquisaGlobal5, ARowidColumnIsHiddenYetReturnable) {
     // The row id's name as the caller wrote it, in any case; the field list keeps the chosen column.
     const QString sql =
         R"(select e.rowid "RowId", razao_social "Descrição", codigo_empresa "Código" from kelmo_fis.empresa e)";
-    int rowidBefore = -1;
+    QString rowidBefore;
     const QVariant chosen = open(
         sql,
         [&] {
@@ -308,11 +308,12 @@ TEST_F(PesquisaGlobal5, ARowidColumnIsHiddenYetReturnable) {
             EXPECT_FALSE(dialog->DBGrid1->columnByFieldName("RowId")->visible());
             EXPECT_TRUE(dialog->DBGrid1->columnByFieldName("Código")->visible());
             dialog->Query.locate("Código", {3});
-            rowidBefore = value("select rowid from kelmo_fis.empresa where codigo_empresa = 3").toInt();
+            rowidBefore = value("select rowid from kelmo_fis.empresa where codigo_empresa = 3").toString();
             dialog->B_OK->click();
         },
         2);
-    EXPECT_EQ(chosen.toInt(), rowidBefore);
+    EXPECT_FALSE(rowidBefore.isEmpty());
+    EXPECT_EQ(chosen.toString(), rowidBefore);
 
     // The row id as the preselected column: no column stays selected.
     open(

@@ -13,9 +13,9 @@ class PesquisaGlobal5Report : public LookupTest {
 protected:
     void SetUp() override {
         LookupTest::SetUp();
-        exec(R"(INSERT INTO "KELMO.USUARIO" (USUARIO, NOME, CODIGO_EMPRESA, ATIVO) VALUES
+        exec(R"(INSERT INTO KELMO.USUARIO (USUARIO, NOME, CODIGO_EMPRESA, ATIVO) VALUES
                     ('ANA', 'Ana Souza', 1, 1), ('BRUNO', 'Bruno Reis', 2, 1), ('ZECA', 'Zeca Lima', 1, 0),
-                    ('CARLA', 'Carla Dias', 2, 1), ('DORA', 'Dora Melo', 1, 0);)");
+                    ('CARLA', 'Carla Dias', 2, 1), ('DORA', 'Dora Melo', 1, 0))");
         dialog = ui::Form::create<lookup::TF_PesquisaGlobal5Report>();
     }
     void TearDown() override {

@@ -138,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "select * from t where upper(pg_temp.ora_text(\"Razão Social\")) like $1 and "
                     "pg_temp.ora_text(valor) not like '1,5%'"},
         RewriteCase{"select lower(data) from t where 'x' like 'x'",
-                    "select lower(pg_temp.ora_text(data)) from t where 'x' like 'x'"}));
+                    "select lower(pg_temp.ora_text(data)) from t where 'x' like 'x'"},
+        RewriteCase{"select * from t where a <= TO_NUMBER(:p) and b = to_number(f(c, d)) and "
+                    "e = to_number(g, '9D9')",
+                    "select * from t where a <= pg_temp.ora_number($1) and b = pg_temp.ora_number(f(c, d)) and "
+                    "e = to_number(g, '9D9')"}));
 
 TEST(PostgresRewriterBlocks, BecomeOneStatementPerCall) {
     const struct {

@@ -43,6 +43,7 @@ QString partSql(const Token& t) {
 }
 
 const QString kText = QStringLiteral("pg_temp.ora_text");
+const QString kNumber = QStringLiteral("pg_temp.ora_number");
 
 // ---------------------------------------------------------------------------------------------
 // First pass: names, pseudo-columns, literals, derived tables, UPPER and LOWER, refused constructs.
@@ -140,8 +141,26 @@ private:
             wrapNext_ = true;
             return i + 1;
         }
+        if (tok.isWord("TO_NUMBER") && nextIs(i + 1, "(") && singleArgument(next(i + 1))) {
+            out_ += kNumber;  // text read with the session's decimal separator
+            return i + 1;
+        }
         out_ += partSql(tok);
         return i + 1;
+    }
+
+    // The call whose argument list opens at `open` has one argument.
+    bool singleArgument(int open) const {
+        int depth = 0;
+        for (int k = open; k < int(t_.size()); ++k) {
+            if (at(k).isSymbol("("))
+                ++depth;
+            else if (at(k).isSymbol(")") && --depth == 0)
+                return true;
+            else if (depth == 1 && at(k).isSymbol(","))
+                return false;
+        }
+        return false;
     }
 
     int dottedName(int i, const std::vector<Token>& parts, int end) override {
@@ -428,6 +447,21 @@ BEGIN
     LANGUAGE sql STABLE PARALLEL SAFE AS 'SELECT pg_temp.ora_text(CAST($1 AS numeric))';
   CREATE FUNCTION pg_temp.ora_text(bigint) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT CAST($1 AS text)';
+  CREATE FUNCTION pg_temp.ora_number(text) RETURNS numeric
+    LANGUAGE plpgsql STABLE PARALLEL SAFE AS
+    $$DECLARE
+       d text := pg_catalog.left(coalesce(nullif(current_setting('kelmo.nls_numeric_characters', true), ''),
+                                          ','), 1);
+      BEGIN
+       IF d <> '.' AND pg_catalog.strpos($1, '.') > 0 THEN
+        RAISE invalid_text_representation USING MESSAGE = pg_catalog.format('invalid number: "%s"', $1);
+       END IF;
+       RETURN CAST(pg_catalog.replace(pg_catalog.btrim($1), d, '.') AS numeric);
+      END$$;
+  CREATE FUNCTION pg_temp.ora_number(numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT $1';
+  CREATE FUNCTION pg_temp.ora_number(double precision) RETURNS numeric
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT CAST($1 AS numeric)';
  END IF;
 END
 $setup$;
