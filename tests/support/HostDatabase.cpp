@@ -20,16 +20,20 @@ public:
 };
 [[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-// Splits fixture text at the semicolons outside quotes.
+// Splits fixture text at the semicolons outside quotes, leaving out "--" comments.
 QStringList statements(const QString& text) {
     QStringList list;
     QString current;
     QChar quote;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (!quote.isNull()) {
             if (c == quote) quote = QChar();
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             quote = c;
+        } else if (c == QLatin1Char('-') && text.mid(i, 2) == QLatin1String("--")) {
+            while (i + 1 < text.size() && text[i + 1] != QLatin1Char('\n')) ++i;
+            continue;
         } else if (c == QLatin1Char(';')) {
             if (!current.trimmed().isEmpty()) list << current.trimmed();
             current.clear();
@@ -131,6 +135,8 @@ void HostDatabaseTest::loginOn(void* handle, const char* user) const {
         return;
     }
     auto* conn = static_cast<PGconn*>(handle);
+    pgCommand(conn, "RESET ROLE");
+    pgCommand(conn, "RESET SESSION AUTHORIZATION");
     {
         // Logins belong to the whole server, which test processes share: one makes them at a time.
         QLockFile lock(QDir::temp().filePath(QStringLiteral("kelmo-test-logins.lock")));
@@ -138,8 +144,6 @@ void HostDatabaseTest::loginOn(void* handle, const char* user) const {
         kelmopg::createLogin(conn, QString::fromUtf8(user));
     }
     char* login = PQescapeIdentifier(conn, QByteArray(user).toLower().constData(), qstrlen(user));
-    pgCommand(conn, "RESET ROLE");
-    pgCommand(conn, "RESET SESSION AUTHORIZATION");
     pgCommand(conn, (QByteArrayLiteral("SET SESSION AUTHORIZATION ") + login).constData());
     PQfreemem(login);
     pgCommand(conn, "SELECT kelmo.ora_set_role('KELMO_USER', $1)", kRolePassword, true);

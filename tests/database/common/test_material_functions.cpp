@@ -1,7 +1,7 @@
 // Functions over materials, stock, requests, purchase orders and ledger accounts, against a small
 // fixture of movements, requests and orders around 15/06/2024.
 
-#include "HostDatabaseFixture.h"
+#include "support/HostDatabase.h"
 
 #include <QDateTime>
 
@@ -18,40 +18,39 @@ protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
         companiesAndUsers();
-        // Dates are days since 30/12/1899: 45292 is 01/01/2024.
         exec(R"(
-            INSERT INTO "KELMO_MAT.FAMILIA" (CODIGO_FAMILIA, NOME) VALUES (1, 'Rolamentos');
-            INSERT INTO "KELMO_MAT.GRUPO" (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Rolamentos de Esferas');
-            INSERT INTO "KELMO_MAT.UNIDADE_MEDIDA" (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('PC', 'Peça');
-            INSERT INTO "KELMO_MAT.ALMOXARIFADO" (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES
+            INSERT INTO KELMO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Rolamentos');
+            INSERT INTO KELMO_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Rolamentos de Esferas');
+            INSERT INTO KELMO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('PC', 'Peça');
+            INSERT INTO KELMO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA) VALUES
                 (10, 'Central', 1), (20, 'Manutenção', 1), (30, 'Outra empresa', 3);
-            INSERT INTO "KELMO_MAT.MATERIAL" (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA,
+            INSERT INTO KELMO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA,
                                               CODIGO_ALMOXARIFADO, ESTOQUE_MINIMO, ESTOQUE_MAXIMO) VALUES
                 (500, 'ROLAMENTO 6204', 1, 1, 'PC', 10, 2, 20),
                 (501, 'ROLAMENTO 6205', 1, 1, 'PC', 10, NULL, NULL);
-            INSERT INTO "KELMO_MAT.ESTOQUE" (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ESTOQUE_MINIMO, ESTOQUE_MAXIMO) VALUES
+            INSERT INTO KELMO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ESTOQUE_MINIMO, ESTOQUE_MAXIMO) VALUES
                 (10, 500, 5, 50), (20, 500, NULL, NULL), (30, 500, NULL, NULL), (10, 501, NULL, NULL);
-            INSERT INTO "KELMO_MAT.MOVIMENTO_ESTOQUE" (ID_MOVIMENTO_ESTOQUE, CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA,
+            INSERT INTO KELMO_MAT.MOVIMENTO_ESTOQUE (ID_MOVIMENTO_ESTOQUE, CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, DATA,
                                                        TIPO_MOVIMENTO, QUANTIDADE) VALUES
-                (1, 10, 500, 45301, 'E', 100),           -- 10/01/2024
-                (2, 10, 500, 45356, 'S', 10),            -- 05/03/2024
-                (3, 10, 500, 45402, 'S', 5),             -- 20/04/2024
-                (4, 10, 500, 45443 + 23.0 / 24, 'S', 7), -- 31/05/2024 23:00
-                (5, 10, 500, 45444 + 8.0 / 24, 'S', 3),  -- 01/06/2024 08:00
-                (6, 10, 500, 45453, 'E', 50),            -- 10/06/2024
-                (7, 20, 500, 45323, 'E', 40),            -- 01/02/2024
-                (8, 20, 500, 45384, 'S', 4),             -- 02/04/2024
-                (9, 30, 500, 45292, 'E', 30),            -- 01/01/2024
-                (10, 30, 500, 45427, 'S', 20),           -- 15/05/2024
-                (11, 10, 501, 45422, 'S', 99);           -- 10/05/2024, another material
-            INSERT INTO "KELMO_MAT.ORDEM_COMPRA" (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA, FORNECEDOR,
+                (1, 10, 500, TO_DATE('10/01/2024', 'DD/MM/YYYY'), 'E', 100),
+                (2, 10, 500, TO_DATE('05/03/2024', 'DD/MM/YYYY'), 'S', 10),
+                (3, 10, 500, TO_DATE('20/04/2024', 'DD/MM/YYYY'), 'S', 5),
+                (4, 10, 500, TO_DATE('31/05/2024 23:00', 'DD/MM/YYYY HH24:MI'), 'S', 7),
+                (5, 10, 500, TO_DATE('01/06/2024 08:00', 'DD/MM/YYYY HH24:MI'), 'S', 3),
+                (6, 10, 500, TO_DATE('10/06/2024', 'DD/MM/YYYY'), 'E', 50),
+                (7, 20, 500, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 'E', 40),
+                (8, 20, 500, TO_DATE('02/04/2024', 'DD/MM/YYYY'), 'S', 4),
+                (9, 30, 500, TO_DATE('01/01/2024', 'DD/MM/YYYY'), 'E', 30),
+                (10, 30, 500, TO_DATE('15/05/2024', 'DD/MM/YYYY'), 'S', 20),
+                (11, 10, 501, TO_DATE('10/05/2024', 'DD/MM/YYYY'), 'S', 99);           -- another material
+            INSERT INTO KELMO_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_EMPRESA, DATA, FORNECEDOR,
                                                   SITUACAO) VALUES
-                (2024, 1, 1, 45413, 'Fornecedor A', 'E'),       -- 01/05/2024
-                (2024, 2, 1, 45453.5, 'Fornecedor B', 'A'),     -- 10/06/2024 12:00
-                (2024, 3, 1, 45457, 'Fornecedor C', 'C'),       -- 14/06/2024, cancelled
-                (2024, 4, 3, 45455, 'Fornecedor D', 'A'),       -- 12/06/2024, other company
-                (2024, 5, 1, 45463, 'Fornecedor E', 'A');       -- 20/06/2024
-            INSERT INTO "KELMO_MAT.ITEM_ORDEM_COMPRA" (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,
+                (2024, 1, 1, TO_DATE('01/05/2024', 'DD/MM/YYYY'), 'Fornecedor A', 'E'),
+                (2024, 2, 1, TO_DATE('10/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 'Fornecedor B', 'A'),
+                (2024, 3, 1, TO_DATE('14/06/2024', 'DD/MM/YYYY'), 'Fornecedor C', 'C'),       -- cancelled
+                (2024, 4, 3, TO_DATE('12/06/2024', 'DD/MM/YYYY'), 'Fornecedor D', 'A'),       -- other company
+                (2024, 5, 1, TO_DATE('20/06/2024', 'DD/MM/YYYY'), 'Fornecedor E', 'A');
+            INSERT INTO KELMO_MAT.ITEM_ORDEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA,
                                                        CODIGO_MATERIAL, QUANTIDADE, QUANTIDADE_RECEBIDA, VALOR_UNITARIO) VALUES
                 (1, 2024, 1, 500, 50, 50, 10),
                 (2, 2024, 2, 500, 30, 10, 12),
@@ -60,20 +59,20 @@ protected:
                 (5, 2024, 4, 500, 7, 0, 15),
                 (6, 2024, 5, 500, 25, 0, 13),
                 (7, 2024, 2, 501, 70, 0, 1);
-            INSERT INTO "KELMO_MAT.SOLICITACAO_COMPRA" (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, DATA,
+            INSERT INTO KELMO_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, DATA,
                     CODIGO_MATERIAL, QUANTIDADE, CODIGO_ALMOXARIFADO, APROVADO, ORDEM_COMPRA, ID_ITEM_COMPRA, DATA_BAIXA,
                     CODIGO_USUARIO) VALUES
-                (2024, 1, 1, 45444, 500, 4, 10, 'P', 0, NULL, NULL, 'ANA'),         -- counts
-                (2024, 2, 1, 45458.75, 500, 6, 10, 'S', 0, NULL, NULL, 'ANA'),      -- 15/06 18:00: counts
-                (2024, 3, 1, 45444, 500, 100, 10, 'N', 0, NULL, NULL, 'ANA'),       -- not approved
-                (2024, 4, 1, 45444, 500, 100, 10, 'S', 77, NULL, NULL, 'ANA'),      -- bought
-                (2024, 5, 1, 45444, 500, 100, 10, 'S', 0, NULL, 45450, 'ANA'),      -- written off
-                (2024, 6, 1, 45444, 500, 8, 20, 'S', 0, NULL, NULL, 'ANA'),         -- other warehouse
-                (2024, 7, 1, 45444, 500, 100, 10, 'P', 0, NULL, NULL, 'ANA'),       -- the request being edited
-                (2024, 8, 3, 45444, 500, 9, 30, 'P', 0, NULL, NULL, 'BRUNO'),       -- other company
-                (2024, 9, 1, 45459, 500, 100, 10, 'S', 0, NULL, NULL, 'ANA'),       -- after the date
-                (2024, 10, 1, 45444, 500, 100, 10, 'S', 0, 7, NULL, 'ANA'),         -- already an order item
-                (2024, 11, 1, 45444, 501, 100, 10, 'S', 0, NULL, NULL, 'ANA');      -- another material
+                (2024, 1, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 4, 10, 'P', 0, NULL, NULL, 'ANA'),         -- counts
+                (2024, 2, 1, TO_DATE('15/06/2024 18:00', 'DD/MM/YYYY HH24:MI'), 500, 6, 10, 'S', 0, NULL, NULL, 'ANA'),      -- counts
+                (2024, 3, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 100, 10, 'N', 0, NULL, NULL, 'ANA'),       -- not approved
+                (2024, 4, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 100, 10, 'S', 77, NULL, NULL, 'ANA'),      -- bought
+                (2024, 5, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 100, 10, 'S', 0, NULL, TO_DATE('07/06/2024', 'DD/MM/YYYY'), 'ANA'),      -- written off
+                (2024, 6, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 8, 20, 'S', 0, NULL, NULL, 'ANA'),         -- other warehouse
+                (2024, 7, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 100, 10, 'P', 0, NULL, NULL, 'ANA'),       -- the request being edited
+                (2024, 8, 3, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 9, 30, 'P', 0, NULL, NULL, 'BRUNO'),       -- other company
+                (2024, 9, 1, TO_DATE('16/06/2024', 'DD/MM/YYYY'), 500, 100, 10, 'S', 0, NULL, NULL, 'ANA'),       -- after the date
+                (2024, 10, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 500, 100, 10, 'S', 0, 7, NULL, 'ANA'),         -- already an order item
+                (2024, 11, 1, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 501, 100, 10, 'S', 0, NULL, NULL, 'ANA');      -- another material
         )");
         login("ANA");
     }
@@ -225,7 +224,7 @@ TEST_F(MaterialFunctionsTest, TheStockPanelStatementGivesEveryFigure) {
 
 TEST_F(MaterialFunctionsTest, OnlyLeafAccountsHaveNoChildren) {
     exec(
-        R"(INSERT INTO "KELMO_FIS.CONTA_CONTABIL" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO,
+        R"(INSERT INTO KELMO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO,
                                                     CODIGO_CONTA_CONTABIL_PAI) VALUES
                 (1, 1, 31, '3.1', 'Custos', NULL),
                 (2, 1, 3101, '3.1.01', 'Materiais', 1),

@@ -1,7 +1,7 @@
 // The views the screens read, the trigger that completes a new request and the keys between a
 // request and its attachments.
 
-#include "HostDatabaseFixture.h"
+#include "support/HostDatabase.h"
 
 #include <QDateTime>
 
@@ -12,31 +12,30 @@ protected:
     void SetUp() override {
         HostDatabaseTest::SetUp();
         companiesAndUsers();
-        // 45444 is 01/06/2024, 45458 is 15/06/2024.
         exec(R"(
-            INSERT INTO "KELMO_MAT.FAMILIA" (CODIGO_FAMILIA, NOME) VALUES (1, 'Rolamentos e Transmissão');
-            INSERT INTO "KELMO_MAT.GRUPO" (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Rolamentos');
-            INSERT INTO "KELMO_MAT.UNIDADE_MEDIDA" (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('PC', 'Peça'), ('CX', 'Caixa');
-            INSERT INTO "KELMO_MAT.ALMOXARIFADO" (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, ATIVO) VALUES
+            INSERT INTO KELMO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'Rolamentos e Transmissão');
+            INSERT INTO KELMO_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 1, 'Rolamentos');
+            INSERT INTO KELMO_MAT.UNIDADE_MEDIDA (CODIGO_UNIDADE_MEDIDA, DESCRICAO) VALUES ('PC', 'Peça'), ('CX', 'Caixa');
+            INSERT INTO KELMO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, NOME, CODIGO_EMPRESA, ATIVO) VALUES
                 (10, 'Central', 1, 1), (11, 'Desativado', 1, 0), (20, 'Filial', 2, 1), (30, 'Outra', 3, 1);
-            INSERT INTO "KELMO_MAT.MATERIAL" (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA)
+            INSERT INTO KELMO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA)
                 VALUES (500, 'ROLAMENTO 6204 2RS SKF', 1, 1, 'PC');
-            INSERT INTO "KELMO_MAN.ORDEM_SERVICO" (SEQUENCIAL_ORDEM_SERVICO, CODIGO_EMPRESA, DESCRICAO_ORDEM_SERVICO,
-                                                   DATA_ABERTURA) VALUES (1, 1, 'Troca de rolamentos - Prensa 03', 45440);
-            INSERT INTO "KELMO_MAT.SOLICITACAO_COMPRA" (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, DATA,
+            INSERT INTO KELMO_MAN.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, CODIGO_EMPRESA, DESCRICAO_ORDEM_SERVICO,
+                                                   DATA_ABERTURA) VALUES (1, 1, 'Troca de rolamentos - Prensa 03', TO_DATE('28/05/2024', 'DD/MM/YYYY'));
+            INSERT INTO KELMO_MAT.SOLICITACAO_COMPRA (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_EMPRESA, DATA,
                     CODIGO_MATERIAL, QUANTIDADE, CODIGO_UNIDADE_MEDIDA, CODIGO_ALMOXARIFADO, APROVADO, NUMERO_PROCESSO,
                     ORDEM_COMPRA, DATA_BAIXA, TIPO, SEQUENCIAL_ORDEM_SERVICO, ORIGEM, CODIGO_USUARIO) VALUES
-                (2024, 1, 1, 45444.5, 500, 1, 'CX', 10, 'P', NULL, 0, NULL, 2, 1, 3, 'ANA'),  -- waiting
-                (2024, 2, 1, 45445.5, 500, 1, NULL, 10, 'S', NULL, 0, NULL, 1, NULL, 1, 'ANA'), -- approved
-                (2024, 3, 2, 45446.5, 500, 1, NULL, 20, 'S', 0, 0, NULL, 1, NULL, 1, 'ANA'),    -- approved, process 0
-                (2024, 4, 2, 45447.5, 500, 1, NULL, 20, 'N', NULL, 0, NULL, 1, NULL, 1, 'ANA'), -- not approved
-                (2024, 5, 1, 45448.5, 500, 1, NULL, 10, 'S', 12, 0, NULL, 1, NULL, 1, 'ANA'),   -- being bought
-                (2024, 6, 1, 45449.5, 500, 1, NULL, 10, 'S', 13, 13, NULL, 1, NULL, 1, 'ANA'),  -- bought
-                (2024, 7, 1, 45450.5, 500, 1, NULL, 10, 'S', NULL, 0, 45455, 1, NULL, 1, 'ANA'),-- written off
-                (2024, 8, 3, 45451.5, 500, 1, NULL, 30, 'P', NULL, 0, NULL, 1, NULL, 1, 'BRUNO'),
-                (2024, 9, 1, 45458 + 1439.0 / 1440, 500, 1, NULL, 10, 'P', NULL, 0, NULL, 1, NULL, 1, 'ANA'),
-                (2024, 10, 1, 45459, 500, 1, NULL, 10, 'P', NULL, 0, NULL, 1, NULL, 1, 'ANA'),
-                (2024, 11, 1, 45452.5, 500, 1, NULL, 10, 'P', 14, 0, NULL, 1, NULL, 1, 'ANA'); -- waiting, with a process
+                (2024, 1, 1, TO_DATE('01/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, 'CX', 10, 'P', NULL, 0, NULL, 2, 1, 3, 'ANA'),  -- waiting
+                (2024, 2, 1, TO_DATE('02/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 10, 'S', NULL, 0, NULL, 1, NULL, 1, 'ANA'), -- approved
+                (2024, 3, 2, TO_DATE('03/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 20, 'S', 0, 0, NULL, 1, NULL, 1, 'ANA'),    -- approved, process 0
+                (2024, 4, 2, TO_DATE('04/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 20, 'N', NULL, 0, NULL, 1, NULL, 1, 'ANA'), -- not approved
+                (2024, 5, 1, TO_DATE('05/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 10, 'S', 12, 0, NULL, 1, NULL, 1, 'ANA'),   -- being bought
+                (2024, 6, 1, TO_DATE('06/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 10, 'S', 13, 13, NULL, 1, NULL, 1, 'ANA'),  -- bought
+                (2024, 7, 1, TO_DATE('07/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 10, 'S', NULL, 0, TO_DATE('12/06/2024', 'DD/MM/YYYY'), 1, NULL, 1, 'ANA'),-- written off
+                (2024, 8, 3, TO_DATE('08/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 30, 'P', NULL, 0, NULL, 1, NULL, 1, 'BRUNO'),
+                (2024, 9, 1, TO_DATE('15/06/2024 23:59', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 10, 'P', NULL, 0, NULL, 1, NULL, 1, 'ANA'),
+                (2024, 10, 1, TO_DATE('16/06/2024', 'DD/MM/YYYY'), 500, 1, NULL, 10, 'P', NULL, 0, NULL, 1, NULL, 1, 'ANA'),
+                (2024, 11, 1, TO_DATE('09/06/2024 12:00', 'DD/MM/YYYY HH24:MI'), 500, 1, NULL, 10, 'P', 14, 0, NULL, 1, NULL, 1, 'ANA'); -- waiting, with a process
         )");
     }
 
@@ -208,7 +207,7 @@ TEST_F(ViewsTest, ANewRequestGetsItsKeyAndItsAuthorFromTheDatabase) {
         ":PRIORIDADE, "
         ":CODIGO_ALMOXARIFADO, :SEQUENCIAL_ORDEM_SERVICO)");
     const qint64 before =
-        scalar(R"(SELECT max(ID_SOLICITACAO_COMPRA) FROM "KELMO_MAT.SOLICITACAO_COMPRA")").toLongLong();
+        value("SELECT max(ID_SOLICITACAO_COMPRA) FROM KELMO_MAT.SOLICITACAO_COMPRA").toLongLong();
     for (const QVariant& author : {QVariant(), QVariant(QStringLiteral("BRUNO"))}) {
         const double numero =
             value(QStringLiteral(
@@ -265,7 +264,7 @@ TEST_F(ViewsTest, ARequestGoesOnlyAfterItsAttachmentsAndAnAttachmentNeedsItsRequ
     const QString deleteRequest = QStringLiteral(
         "DELETE FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE ANO_SOLICITACAO = :ano AND NUMERO_SOLICITACAO = "
         ":numero");
-    EXPECT_TRUE(errorOf(deleteRequest, key).contains(QStringLiteral("FOREIGN KEY")));
+    EXPECT_TRUE(errorOf(deleteRequest, key).contains(QStringLiteral("foreign key"), Qt::CaseInsensitive));
     database.startTransaction();
     run(QStringLiteral("DELETE kelmo_mat.solicitacao_compra_anexos where ano_solicitacao = :ano and "
                        "numero_solicitacao = :numero"),
@@ -273,7 +272,7 @@ TEST_F(ViewsTest, ARequestGoesOnlyAfterItsAttachmentsAndAnAttachmentNeedsItsRequ
     run(deleteRequest, key);
     database.commit();
     EXPECT_EQ(
-        scalar(R"(SELECT count(*) FROM "KELMO_MAT.SOLICITACAO_COMPRA" WHERE NUMERO_SOLICITACAO = 2)").toInt(),
+        value("SELECT count(*) FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = 2").toInt(),
         0);
 }
 
