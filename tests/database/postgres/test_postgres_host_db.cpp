@@ -8,6 +8,7 @@
 #include "platform/db/Values.h"
 
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -238,6 +239,49 @@ TEST_F(PostgresHostDbTest, SessionRowsAreVisibleOnlyToTheirSession) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM KELMO.KELMO_SESSION", {}, 0), "0");
     EXPECT_EQ(column("select * from kelmo.kelmo_session where name like '*BDE*%' order by n_value", 1),
               QStringList({"*BDE*OTHER"}));
+}
+
+TEST_F(PostgresHostDbTest, RowsOfEndedSessionsGoWhenASessionWritesNewOnes) {
+    execute("INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE) VALUES ('ESTA', 'a')", {}, 0);
+    PGconn* ended = PostgresServer::instance().connect(name_);
+    ASSERT_NE(ended, nullptr);
+    for (const char* sql : {"INSERT INTO kelmo.kelmo_session (name, c_value) VALUES ('ENCERRADA', 'b')",
+                            "SELECT kelmo_fis.pkg_inconsistencia_contabil__registra_inconsistencia(1, now()::timestamp, "
+                            "1, 'NF', '1', 'x')"})
+        PQclear(PQexec(ended, sql));
+    PQfinish(ended);
+    const QString all = QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM kelmo.kelmo_session_dados");
+    // The ended session's server process may take a moment to leave; the next write after that cleans up.
+    QString names;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        execute("INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE) VALUES ('OUTRA', 'c')", {}, 1);
+        names = value(all);
+        if (!names.contains(QStringLiteral("ENCERRADA"))) break;
+        execute("DELETE FROM KELMO.KELMO_SESSION WHERE NAME = 'OUTRA'", {}, 1);
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(names, "ESTA,OUTRA");
+    run("SELECT kelmo_fis.pkg_inconsistencia_contabil__registra_inconsistencia(1, now()::timestamp, 1, 'NF', '2', 'y')");
+    EXPECT_EQ(value("SELECT count(*) FROM kelmo_fis.inconsistencia_dados"), "1");
+}
+
+TEST_F(PostgresHostDbTest, TheRoleReachesOnlyItsSessionsRowsAndNoPasswordHash) {
+    kelmopg::setRolePassword(sessions_[0].conn, QStringLiteral("KELMO_USER"), QStringLiteral("segredo"));
+    execute("INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE) VALUES ('DO_DONO', 'a')", {}, 0);
+    run("SELECT kelmo.cria_login('CARLA')");
+    PGconn* carla = sessions_[1].conn;
+    for (const char* sql : {"SET SESSION AUTHORIZATION carla", "SELECT kelmo.ora_set_role('KELMO_USER', 'segredo')",
+                            "INSERT INTO kelmo.kelmo_session_dados (name, c_value) VALUES ('DA_CARLA', 'b')"}) {
+        PGresult* r = PQexec(carla, sql);
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+            << PQresultErrorMessage(r);
+        PQclear(r);
+    }
+    EXPECT_EQ(value("SELECT string_agg(NAME, ',') FROM KELMO.KELMO_SESSION_DADOS", {}, 1), "DA_CARLA");
+    EXPECT_EQ(value("SELECT USER FROM DUAL", {}, 1), "CARLA");
+    EXPECT_TRUE(errorOf("SELECT COUNT(*) FROM KELMO.ORA_ROLE", {}, 1).contains("permission denied"));
+    // Another session's row cannot be written into this session's table either.
+    EXPECT_FALSE(errorOf("UPDATE KELMO.KELMO_SESSION_DADOS SET SESSION_ID = 'x'", {}, 1).isEmpty());
 }
 
 TEST_F(PostgresHostDbTest, RolePasswordIsChecked) {
