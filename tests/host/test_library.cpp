@@ -5,29 +5,62 @@
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/C_PesquisaGlobal5Report.h"
-#include "host/HostFixture.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Funcoes.h"
+#include "support/HostDatabase.h"
 
 #include <QPointer>
 
 namespace {
 
-class Library : public HostFixture {
+// ANA's session as the host opens it; the library's "Data_Base" takes the host's connection once the
+// test hands it over.
+class Library : public HostDatabaseTest {
 protected:
+    void SetUp() override {
+        HostDatabaseTest::SetUp();
+        companiesAndUsers();
+        login("ANA");
+        run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "F_SOLICITACAO_COMPRA_USUARIO"}});
+    }
     void TearDown() override {
         host::libExit();
-        for (const char* v : {"KELMO_DB_SERVER", "KELMO_DB_EXTENSION", "KELMO_DB_USER", "KELMO_ROLE_PASSWORD"})
+        for (const char* v : {"KELMO_DB_ENGINE", "KELMO_DB_SERVER", "KELMO_DB_EXTENSION", "KELMO_DB_USER",
+                              "KELMO_ROLE_PASSWORD"})
             qunsetenv(v);
-        HostFixture::TearDown();
+        HostDatabaseTest::TearDown();
     }
-    KelmoDbHandle hand{"SQLITE", nullptr};
+    // Leaves a hand-over row as the host does before DBSync.
+    void handOver(const char* name, const char* value, int order) const {
+        run("INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)",
+            {{"n", name}, {"c", value}, {"v", order}});
+    }
+    // From here on the library's own "Data_Base" is the only one on the host's connection.
+    void handOff() {
+        if (!database.attached()) return;
+        database.close();
+        database.setDatabaseName(QStringLiteral("Fixture"));
+    }
     KelmoDbHandle* handleOf() {
-        hand.connection = handle;
+        handOff();
+        engineName = engine().toLatin1();
+        hand = {engineName.constData(), hostHandle()};
         return &hand;
     }
+    // The count of the session's hand-over rows, read through the library's connection.
+    int handedOverRows() const { return valueOn("Data_Base", "SELECT COUNT(*) FROM KELMO.KELMO_SESSION").toInt(); }
+    // Settings of the library's own connection to this database, as ANA.
+    void ownConnection(const char* rolePassword) const {
+        qputenv("KELMO_DB_ENGINE", engine().toUtf8());
+        qputenv("KELMO_DB_SERVER", location().toUtf8());
+        if (!onPostgres()) qputenv("KELMO_DB_EXTENSION", KELMO_SQLITE_EXTENSION);
+        qputenv("KELMO_DB_USER", "ANA");
+        qputenv("KELMO_ROLE_PASSWORD", rolePassword);
+    }
+    QByteArray engineName;
+    KelmoDbHandle hand{"SQLITE", nullptr};
     session::TDataModule_Library& dm() { return *session::DataModule_Library; }
 };
 
@@ -36,21 +69,26 @@ TEST_F(Library, DBSyncTakesOverTheHandedOverRowsInsideTheHostsTransaction) {
     handOver("*BDE*SERVER NAME", "ORCL", 1);
     handOver("*BDE*DEFAULT COMPANY", "2", 2);
     handOver("OUTRA CHAVE", "x", 0);
-    exec("SELECT \"KELMO.PKG_KELMO.SET_EMPRESA\"(3)");
-    exec("BEGIN");
+    run("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", 3}});
+    handOff();
+    hostExec("BEGIN");
     host::dbSync(handleOf());
     EXPECT_EQ(dm().Database1.params(), QStringList({"SERVER NAME=ORCL", "DEFAULT COMPANY=2", "LANGUAGE=2"}));
     EXPECT_TRUE(dm().Database1.attached());
     EXPECT_EQ(dm().siLangDispatcher_Main.activeLanguage(), 2);
-    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO.KELMO_SESSION")"), 1);
+    EXPECT_EQ(handedOverRows(), 1);
     // Attaching runs no connect event: the company stays the host's.
     EXPECT_EQ(session::EmpresaAtual().toInt(), 3);
     // The deletion belongs to the host's transaction.
-    exec("ROLLBACK");
-    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO.KELMO_SESSION")"), 4);
+    hostExec("ROLLBACK");
+    EXPECT_EQ(handedOverRows(), 4);
 
     // A second DBSync repeats every step: no rows now, so no parameters and Portuguese.
-    exec(R"(DELETE FROM "KELMO.KELMO_SESSION")");
+    {
+        db::Query clear(QStringLiteral("Data_Base"));
+        clear.sql().setText("DELETE FROM KELMO.KELMO_SESSION");
+        clear.execSQL();
+    }
     host::dbSync(handleOf());
     EXPECT_TRUE(dm().Database1.params().isEmpty());
     EXPECT_EQ(dm().siLangDispatcher_Main.activeLanguage(), 1);
@@ -67,7 +105,8 @@ TEST_F(Library, LanguageIsOneUnlessTheParameterIsANumber) {
 }
 
 TEST_F(Library, AHandleOfAnUnknownEngineIsRefusedClearly) {
-    KelmoDbHandle other{"INFORMIX", handle};
+    handOff();
+    KelmoDbHandle other{"INFORMIX", hostHandle()};
     try {
         host::dbSync(&other);
         FAIL() << "attached";
@@ -78,10 +117,8 @@ TEST_F(Library, AHandleOfAnUnknownEngineIsRefusedClearly) {
 }
 
 TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
-    qputenv("KELMO_DB_SERVER", path.toUtf8());
-    qputenv("KELMO_DB_EXTENSION", KELMO_SQLITE_EXTENSION);
-    qputenv("KELMO_DB_USER", "ANA");
-    qputenv("KELMO_ROLE_PASSWORD", kRolePassword);
+    handOff();
+    ownConnection(kRolePassword);
     host::ensureLoaded();
     EXPECT_EQ(session::EmpresaAtual().toInt(), 1);  // DEFAULT COMPANY of the design parameters
     EXPECT_FALSE(dm().Database1.attached());
@@ -98,7 +135,7 @@ TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
 
     // A wrong role password is refused without ever showing it.
     host::libExit();
-    qputenv("KELMO_ROLE_PASSWORD", "SENHAERRADA999");
+    ownConnection("SENHAERRADA999");
     host::ensureLoaded();
     try {
         session::EmpresaAtual();
@@ -110,6 +147,7 @@ TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
 }
 
 TEST_F(Library, LibExitReleasesEveryWindowAndTheSharedObjects) {
+    handOff();
     host::ensureLoaded();
     auto* modeless = ui::Form::create<ui::Form>();
     ui::Application::instance().adopt(modeless);

@@ -84,6 +84,7 @@ void HostDatabaseTest::SetUp() {
         handle_ = host;
         sqlite3_exec(host, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         kelmodb::createSchema(host);
+        kelmodb::setRolePassword(host, QStringLiteral("KELMO_USER"), QString::fromLatin1(kRolePassword));
         database.attach(QStringLiteral("SQLITE"), handle_);
     }
 }
@@ -99,6 +100,10 @@ void HostDatabaseTest::TearDown() {
     closeConnection(handle_);
     handle_ = nullptr;
     if (!pgName_.isEmpty()) PostgresServer::instance().dropDatabase(pgName_);
+}
+
+QString HostDatabaseTest::location() const {
+    return onPostgres() ? PostgresServer::instance().conninfo(pgName_) : path_;
 }
 
 void* HostDatabaseTest::openConnection() const {

@@ -61,6 +61,9 @@ protected:
 
     // The host's native connection (sqlite3* or PGconn*), for DBSync's handle.
     void* hostHandle() const { return handle_; }
+    // Where the database is, as the library's own connection setting names it: the file, or the
+    // PostgreSQL connection string.
+    QString location() const;
 
     // Companies 1 (head), 2 (its branch) and 3; users ANA (companies 1 and 2), BRUNO (company 3) and the
     // locked ZECA.

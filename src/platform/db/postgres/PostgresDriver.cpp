@@ -966,7 +966,11 @@ pg_conn* openConnection(const QStringList& params) {
     }
     add("port", paramValue(params, QStringLiteral("PORT")).trimmed());
     add("dbname", paramValue(params, QStringLiteral("DATABASE NAME")).trimmed());
-    add("user", paramValue(params, QStringLiteral("USER NAME")).trimmed());
+    // Oracle's user names are case-insensitive (kept in capitals); the server's logins of them are in
+    // small letters, as every unquoted name. A name in mixed case is taken as written.
+    QString user = paramValue(params, QStringLiteral("USER NAME")).trimmed();
+    if (user == user.toUpper()) user = user.toLower();
+    add("user", user);
     add("password", paramValue(params, QStringLiteral("PASSWORD")));
     add("client_encoding", QStringLiteral("UTF8"));
     add("application_name", QStringLiteral("kelmo"));
