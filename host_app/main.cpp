@@ -68,8 +68,8 @@ PGconn* openPostgres(const QString& conninfo, bool createDemo, const QString& wa
         return nullptr;
     }
     try {
-        if (pgValue(conn, "SELECT to_regclass('kelmo_mat.solicitacao_compra') IS NULL") ==
-            QLatin1String("t")) {
+        if (pgValue(conn, "SELECT NOT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'kelmo_mat' "
+                          "AND tablename = 'solicitacao_compra')") == QLatin1String("t")) {
             if (!createDemo)
                 throw db::DatabaseError(QStringLiteral("the database has no host schema (--create-demo)"));
             kelmodb::DemoOptions demo;
@@ -78,6 +78,11 @@ PGconn* openPostgres(const QString& conninfo, bool createDemo, const QString& wa
             kelmopg::createSchema(conn);
             kelmopg::createDemoDatabase(conn, demo);
         }
+        // The host's session takes the library's role, as the host does on Oracle; a login that does
+        // not may read nothing.
+        const QString rolePassword = qEnvironmentVariable("KELMO_ROLE_PASSWORD");
+        if (!rolePassword.isEmpty())
+            pgValue(conn, "SELECT 1 FROM (SELECT kelmo.ora_set_role('KELMO_USER', $1)) r", {rolePassword});
         options.user = pgValue(conn, "SELECT kelmo.ora_user()");
         if (!wantedUser.isEmpty() && wantedUser != options.user)
             throw db::DatabaseError(
@@ -187,7 +192,7 @@ int main(int argc, char** argv) {
             const bool opened = window.openScreen(false, &problem);
             QApplication::processEvents();
             QWidget* shown = opened ? libraryWindow(&window) : &window;
-            if (!opened) std::printf("%s\n", problem.toUtf8().constData());
+            if (!opened) rc = fail(problem);
             if (!shown || !shown->grab().save(options.screenshot))
                 rc = fail(QStringLiteral("no screenshot written"));
             else
