@@ -1,7 +1,18 @@
 -- Schemas of the host database and the objects every other file relies on: pgcrypto for the role
--- passwords, the session's database user and the key of the database session.
+-- passwords, dblink, the session's database user and the key of the database session.
 
 CREATE EXTENSION IF NOT EXISTS pgcrypto;
+
+-- dblink lets the accounting inconsistencies be written outside the posting's transaction, as an
+-- autonomous transaction does on Oracle. Without it (the extension needs a superuser) they are
+-- written within the posting's transaction.
+DO $$
+BEGIN
+    CREATE EXTENSION IF NOT EXISTS dblink;
+EXCEPTION
+    WHEN OTHERS THEN RAISE NOTICE 'dblink is not available: %', SQLERRM;
+END
+$$;
 
 CREATE SCHEMA kelmo;
 CREATE SCHEMA kelmo_fis;
@@ -16,16 +27,26 @@ CREATE FUNCTION kelmo.ora_user() RETURNS varchar
     LANGUAGE sql STABLE PARALLEL SAFE
     AS $$ SELECT upper(CAST(session_user AS text)) $$;
 
--- Key of the database session: its server process and a random token drawn on the first call, so
--- that rows a finished session left behind never belong to a later one with the same process id.
--- The token lives in the session's settings (a transaction rolled back before it was kept draws a
--- new one, and its rows went with it). Within a statement every call gives the same key.
+-- Key of the database session: its server process and the moment it started, so that rows a
+-- finished session left behind never belong to a later one with the same process id. Runs with its
+-- owner's rights to read the session's start; an owner without them gets a random token drawn on
+-- the session's first call and kept in its settings instead (a transaction rolled back before the
+-- token was kept draws a new one).
 CREATE FUNCTION kelmo.session_id() RETURNS text
-    LANGUAGE plpgsql STABLE
+    LANGUAGE plpgsql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog
     AS $$
 DECLARE
-    key text := current_setting('kelmo.session_key', true);
+    started text;
+    key     text;
 BEGIN
+    SELECT CAST(extract(epoch FROM a.backend_start) AS text) INTO started
+      FROM pg_catalog.pg_stat_activity a
+     WHERE a.pid = pg_backend_pid();
+    IF started IS NOT NULL THEN
+        RETURN pg_backend_pid() || '@' || started;
+    END IF;
+    key := current_setting('kelmo.session_key', true);
     IF key IS NULL OR split_part(key, '@', 1) <> CAST(pg_backend_pid() AS text) THEN
         key := pg_backend_pid() || '@' || gen_random_uuid();
         PERFORM set_config('kelmo.session_key', key, false);

@@ -163,6 +163,11 @@ BEGIN
 END
 $$;
 
+-- A value of a libpq connection string, quoted.
+CREATE FUNCTION kelmo.conninfo_value(value text) RETURNS text
+    LANGUAGE sql IMMUTABLE
+    AS $$ SELECT '''' || replace(replace(value, '\', '\\'), '''', '\''') || '''' $$;
+
 -- --- KELMO_FIS
 
 CREATE FUNCTION kelmo_fis.pkg_conta_contabil__possui_filhos(p_conta numeric) RETURNS integer
@@ -172,14 +177,47 @@ SELECT CASE WHEN EXISTS (SELECT 1 FROM kelmo_fis.conta_contabil c WHERE c.codigo
             THEN 1 ELSE 0 END
 $$;
 
+-- The accounting inconsistencies a posting notes are the session's state, as a package's are on
+-- Oracle: noting and clearing them outlives the posting's rollback. The statement that changes them
+-- runs on a connection of its own (dblink, as the owner, to this database over the server's socket)
+-- and is committed at once; when that connection cannot be made, it runs within the current
+-- transaction.
+CREATE FUNCTION kelmo_fis.inconsistencia_autonoma(statement text) RETURNS void
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$
+DECLARE
+    target text;
+BEGIN
+    IF to_regprocedure('public.dblink_exec(text,text)') IS NOT NULL THEN
+        target := format('host=%s port=%s dbname=%s user=%s application_name=kelmo_inconsistencia',
+                         kelmo.conninfo_value(split_part(current_setting('unix_socket_directories'), ',', 1)),
+                         kelmo.conninfo_value(current_setting('port')),
+                         kelmo.conninfo_value(current_database()),
+                         kelmo.conninfo_value(CAST(current_user AS text)));
+        BEGIN
+            PERFORM public.dblink_exec(target, statement);
+            RETURN;
+        EXCEPTION
+            WHEN OTHERS THEN NULL;  -- no connection of its own: within the current transaction
+        END;
+    END IF;
+    EXECUTE statement;
+END
+$$;
+REVOKE ALL ON FUNCTION kelmo_fis.inconsistencia_autonoma(text) FROM PUBLIC;
+
 -- Notes an inconsistency of the posting being made.
 CREATE FUNCTION kelmo_fis.pkg_inconsistencia_contabil__registra_inconsistencia(
     p_empresa numeric, p_data timestamp, p_chave numeric, p_especie varchar, p_documento varchar, p_descricao text)
     RETURNS void
-    LANGUAGE sql VOLATILE
+    LANGUAGE sql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
     AS $$
-INSERT INTO kelmo_fis.inconsistencia_dados (pendente, codigo_empresa, data, chave, especie, documento, descricao_erro)
-VALUES (1, p_empresa, p_data, p_chave, p_especie, p_documento, p_descricao)
+SELECT kelmo_fis.inconsistencia_autonoma(
+           format('INSERT INTO kelmo_fis.inconsistencia_dados (session_id, pendente, codigo_empresa, data, chave, '
+                  'especie, documento, descricao_erro) VALUES (%L, 1, %L, %L, %L, %L, %L, %L)',
+                  kelmo.session_id(), p_empresa, p_data, p_chave, p_especie, p_documento, p_descricao))
 $$;
 
 -- Writes the noted inconsistencies into the session's KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO.
@@ -192,9 +230,14 @@ SELECT 0, codigo_empresa, data, chave, especie, documento, descricao_erro
  WHERE session_id = kelmo.session_id() AND pendente = 1
 $$;
 
+-- Forgets the noted inconsistencies.
 CREATE FUNCTION kelmo_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
-    LANGUAGE sql VOLATILE
-    AS $$ DELETE FROM kelmo_fis.inconsistencia_dados WHERE session_id = kelmo.session_id() AND pendente = 1 $$;
+    LANGUAGE sql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$
+SELECT kelmo_fis.inconsistencia_autonoma(
+           format('DELETE FROM kelmo_fis.inconsistencia_dados WHERE session_id = %L AND pendente = 1', kelmo.session_id()))
+$$;
 
 -- --- KELMO_MAT. A company or warehouse argument that is Null or 0 stands for every one.
 

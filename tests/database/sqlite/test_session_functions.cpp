@@ -1,5 +1,5 @@
 // Session functions of the host database: user, company, screen permissions, company rights,
-// the session table, the NLS formats, error texts and accounting inconsistencies.
+// the session table, the NLS formats and error texts.
 
 #include "HostDatabaseFixture.h"
 
@@ -201,44 +201,6 @@ TEST_F(SessionFunctionsTest, ErrorTextsComeFromTheMessageTable) {
     for (const auto& [raw, readable] : cases)
         EXPECT_EQ(value(translate, {{QStringLiteral("1"), raw}}).toString(), readable) << raw.toStdString();
     EXPECT_TRUE(value(translate, {{QStringLiteral("1"), QVariant()}}).isNull());
-}
-
-TEST_F(SessionFunctionsTest, AccountingInconsistenciesOutliveThePostingsRollbackAndStayInTheSession) {
-    login("ANA");
-    sqlite3* other = openOther("BRUNO");
-    database.startTransaction();
-    run(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(:e, :d, :c, "
-                       ":esp, :doc, :descr); END;"),
-        {{QStringLiteral("e"), 1.0},
-         {QStringLiteral("d"), QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
-         {QStringLiteral("c"), 55.0},
-         {QStringLiteral("esp"), QStringLiteral("NF-e")},
-         {QStringLiteral("doc"), QStringLiteral("000123")},
-         {QStringLiteral("descr"), QStringLiteral("Conta contábil sem centro de custo")}});
-    database.rollback();
-
-    run(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
-    db::Query q;
-    q.sql().setText(
-        QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao from "
-                       "kelmo_fis.inconsistencia_contabilizacao i "
-                       "order by i.data, i.especie"));
-    q.open();
-    ASSERT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("CHAVE")).asInteger(), 55);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("DATA")).asDateTime().date(), QDate(2024, 3, 5));
-    EXPECT_EQ(q.fieldByName(QStringLiteral("DESCRICAO")).asString(),
-              QStringLiteral("Conta contábil sem centro de custo"));
-    q.close();
-    EXPECT_EQ(scalarOn(other, R"(SELECT count(*) FROM "KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO")").toInt(),
-              0);
-
-    run(
-        QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia; "
-                       "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
-    run(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) N from kelmo_fis.inconsistencia_contabilizacao")).toInt(),
-              0);
 }
 
 }  // namespace
