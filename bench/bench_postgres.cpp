@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,17 +127,20 @@ void BM_DatasetFullRead(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(rows));
 }
 
-BENCHMARK(BM_LibpqFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_DatasetFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// The server shares the machine's cores with this process: each path runs several times, the
+// repetitions of both interleaved at random, and the ratio is taken on the medians.
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_LibpqFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(kRepetitions);
+BENCHMARK(BM_DatasetFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(kRepetitions);
 
-// Keeps elapsed and CPU time per run for the ratios.
+// Keeps the median elapsed and CPU time of each benchmark for the ratios.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[RatioReporter::plainName(r.benchmark_name())] = {r.GetAdjustedRealTime(),
-                                                                       r.GetAdjustedCPUTime()};
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+                times[r.run_name.function_name] = {r.GetAdjustedRealTime(),
+                                                                     r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::pair<double, double>> times;
@@ -147,17 +151,23 @@ public:
 int main(int argc, char** argv) {
     Server fixture;
     server = &fixture;
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ours = reporter.times.find("BM_DatasetFullRead/real_time");
-    const auto engine = reporter.times.find("BM_LibpqFullRead/real_time");
+    const auto ours = reporter.times.find("BM_DatasetFullRead");
+    const auto engine = reporter.times.find("BM_LibpqFullRead");
     if (ours == reporter.times.end() || engine == reporter.times.end()) return 0;  // filtered out
     const double elapsed = ours->second.first / engine->second.first;
     const double cpu = ours->second.second / engine->second.second;
     constexpr double kTarget = 1.5;
-    std::printf("\nfull read of %d rows x 10 columns over TCP on 127.0.0.1, dataset against libpq:\n", kRows);
+    std::printf("\nfull read of %d rows x 10 columns over TCP on 127.0.0.1, dataset against libpq (medians of %d):\n",
+                kRows, kRepetitions);
     std::printf("  elapsed %.2fx (target %.2fx) %s; CPU time of this process %.2fx\n", elapsed, kTarget,
                 elapsed <= kTarget ? "ok" : "OVER TARGET", cpu);
     // Times are in milliseconds.

@@ -1,6 +1,12 @@
 #include "platform/db/RowStore.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace db {
 
@@ -137,11 +143,44 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type) {
     return QVariant();
 }
 
+RowArena::Chunk::Chunk(size_t bytes, bool large) : size(bytes) {
+#if defined(__linux__) && defined(MAP_POPULATE)
+    if (large) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            memory = static_cast<uint8_t*>(p);
+            mapped = true;
+            return;
+        }
+    }
+#else
+    (void)large;
+#endif
+    memory = static_cast<uint8_t*>(std::malloc(bytes));  // no zero fill
+    if (!memory) throw std::bad_alloc();
+}
+
+RowArena::Chunk::Chunk(Chunk&& other) noexcept : memory(other.memory), size(other.size), mapped(other.mapped) {
+    other.memory = nullptr;
+}
+
+RowArena::Chunk::~Chunk() {
+    if (!memory) return;
+#if defined(__linux__) && defined(MAP_POPULATE)
+    if (mapped) {
+        munmap(memory, size);
+        return;
+    }
+#endif
+    std::free(memory);
+}
+
 const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
     if (size > chunkFree_) {
-        const size_t chunk = std::max(kChunk, size);
-        chunks_.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[chunk]));  // no zero fill
-        cursor_ = chunks_.back().get();
+        const bool large = chunks_.size() >= kSmallChunks && size <= kLargeChunk;
+        const size_t chunk = large ? kLargeChunk : std::max(kChunk, size);
+        chunks_.emplace_back(chunk, large);
+        cursor_ = chunks_.back().memory;
         chunkFree_ = chunk;
         reserved_ += chunk;
     }

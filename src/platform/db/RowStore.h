@@ -102,8 +102,22 @@ public:
     size_t bytesReserved() const { return reserved_; }
 
 private:
+    // The first chunks are small; a long list takes larger chunks whose pages are mapped in one
+    // go (one call instead of a page fault per 4 KB as the rows fill them).
     static constexpr size_t kChunk = 256 * 1024;
-    std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+    static constexpr size_t kLargeChunk = 4 * 1024 * 1024;
+    static constexpr size_t kSmallChunks = 8;
+    struct Chunk {
+        uint8_t* memory = nullptr;
+        size_t size = 0;
+        bool mapped = false;
+        Chunk(size_t size, bool large);
+        Chunk(Chunk&& other) noexcept;
+        Chunk& operator=(Chunk&&) = delete;
+        Chunk(const Chunk&) = delete;
+        ~Chunk();
+    };
+    std::vector<Chunk> chunks_;
     size_t chunkFree_ = 0;
     uint8_t* cursor_ = nullptr;
     size_t used_ = 0;

@@ -58,8 +58,17 @@ double dateTimeToDays(const QDateTime& value) {
 }
 
 QDateTime daysToDateTime(double days) {
-    // Rounded to the second so that a value survives the trip through double exactly.
-    const double total = std::round(days * 86400.0);
+    // Rounded to the second (half away from zero) so that a value survives the trip through double
+    // exactly.
+    const double scaled = days * 86400.0;
+    // Within years 1 to 9999 the instant is built directly from the seconds since 1899-12-30.
+    constexpr double kFirst = -693593.0 * 86400.0, kLast = 2958466.0 * 86400.0;
+    if (scaled > kFirst && scaled < kLast) {
+        const qint64 total = qint64(scaled + (scaled >= 0 ? 0.5 : -0.5));
+        constexpr qint64 kUnixEpochSeconds = 25569LL * 86400;  // 1899-12-30 to 1970-01-01
+        return QDateTime::fromMSecsSinceEpoch((total - kUnixEpochSeconds) * 1000, Qt::UTC);
+    }
+    const double total = std::round(scaled);
     qint64 whole = qint64(std::floor(total / 86400.0));
     qint64 seconds = qint64(total - double(whole) * 86400.0);
     if (seconds >= 86400) {

@@ -189,3 +189,29 @@ TEST_F(DatasetTest, DataSourcesPassOnStateRecordAndScrollChanges) {
 }
 
 }  // namespace
+
+TEST(DayNumbers, BecomeWallClockTimesRoundedToTheSecondOverTheWholeCalendar) {
+    struct Case {
+        double days;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {0, {1899, 12, 30}, {0, 0}},
+        {45444.5, {2024, 6, 1}, {12, 0}},
+        {-1.25, {1899, 12, 28}, {18, 0}},
+        {45444 + 0.49 / 86400, {2024, 6, 1}, {0, 0, 0}},
+        {45444 + 0.51 / 86400, {2024, 6, 1}, {0, 0, 1}},
+        {45444 - 0.51 / 86400, {2024, 5, 31}, {23, 59, 59}},
+        {2958465 + 86399.0 / 86400, {9999, 12, 31}, {23, 59, 59}},
+        {-693593, {1, 1, 1}, {0, 0}},
+        {-693593 - 1, {-1, 12, 31}, {0, 0}},  // the proleptic calendar has no year 0
+    };
+    for (const Case& c : cases) {
+        const QDateTime t = db::daysToDateTime(c.days);
+        EXPECT_EQ(t, db::makeDateTime(c.date, c.time)) << c.days;
+        EXPECT_EQ(t.timeSpec(), Qt::UTC) << c.days;
+        if (c.date.year() > 0) {
+            EXPECT_NEAR(db::dateTimeToDays(t), c.days, 0.5 / 86400) << c.days;
+        }
+    }
+}
