@@ -8,7 +8,10 @@
 
 #include <libpq-fe.h>
 
+#include <cerrno>
 #include <memory>
+
+#include <signal.h>
 
 #ifndef KELMO_PG_SERVER_SCRIPT
 #error "KELMO_PG_SERVER_SCRIPT must name scripts/postgres-test-server.sh"
@@ -36,11 +39,21 @@ QString quoted(const QString& value) {
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
-}  // namespace
-
-namespace {
 PostgresServer* created = nullptr;
+
+// Stops the clusters that test processes which have ended (a crash, a kill) left running.
+void stopAbandonedClusters() {
+    const QDir temp = QDir::temp();
+    for (const QString& name : temp.entryList({QStringLiteral("kelmo-pg-*.state")}, QDir::Files)) {
+        bool number = false;
+        const qint64 pid = name.mid(9, name.size() - 9 - 6).toLongLong(&number);
+        if (!number || pid <= 0 || pid == QCoreApplication::applicationPid()) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // its process still runs
+        runScript(QStringLiteral("stop"), temp.filePath(name));
+    }
 }
+
+}  // namespace
 
 PostgresServer& PostgresServer::instance() {
     static PostgresServer server;
@@ -55,6 +68,7 @@ void PostgresServer::shutdown() {
 PostgresServer::PostgresServer() {
     const QString shared = QString::fromUtf8(KELMO_PG_STATE_FILE);
     if (!shared.isEmpty() && readState(shared) && reachable()) return;
+    stopAbandonedClusters();
     host_.clear();
     ownState_ =
         QDir::temp().filePath(QStringLiteral("kelmo-pg-%1.state").arg(QCoreApplication::applicationPid()));
