@@ -130,8 +130,16 @@ void BM_DatasetFullRead(benchmark::State& state) {
 // The server shares the machine's cores with this process: each path runs several times, the
 // repetitions of both interleaved at random, and the ratio is taken on the medians.
 constexpr int kRepetitions = 9;
-BENCHMARK(BM_LibpqFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(kRepetitions);
-BENCHMARK(BM_DatasetFullRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(kRepetitions);
+BENCHMARK(BM_LibpqFullRead)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_DatasetFullRead)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(kRepetitions);
 
 // Keeps the median elapsed and CPU time of each benchmark for the ratios.
 class Reporter : public benchmark::ConsoleReporter {
@@ -139,8 +147,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                times[r.run_name.function_name] = {r.GetAdjustedRealTime(),
-                                                                     r.GetAdjustedCPUTime()};
+                times[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::pair<double, double>> times;
@@ -166,8 +173,9 @@ int main(int argc, char** argv) {
     const double elapsed = ours->second.first / engine->second.first;
     const double cpu = ours->second.second / engine->second.second;
     constexpr double kTarget = 1.5;
-    std::printf("\nfull read of %d rows x 10 columns over TCP on 127.0.0.1, dataset against libpq (medians of %d):\n",
-                kRows, kRepetitions);
+    std::printf(
+        "\nfull read of %d rows x 10 columns over TCP on 127.0.0.1, dataset against libpq (medians of %d):\n",
+        kRows, kRepetitions);
     std::printf("  elapsed %.2fx (target %.2fx) %s; CPU time of this process %.2fx\n", elapsed, kTarget,
                 elapsed <= kTarget ? "ok" : "OVER TARGET", cpu);
     // Times are in milliseconds.

@@ -78,7 +78,7 @@ TEST_F(HostApp, CreatesTheDemoAndShowsTheScreenToAUserWhoTakesTheRole) {
     const QString secret = QStringLiteral("papel-da-demo-42");
     const QString shot = dir.filePath(QStringLiteral("screen.png"));
     HostRun created = host({QStringLiteral("--create-demo"), QStringLiteral("--screenshot"), shot},
-                       onPostgres() ? QString() : QStringLiteral("ANA"), secret);
+                           onPostgres() ? QString() : QStringLiteral("ANA"), secret);
     ASSERT_EQ(created.exitCode, 0) << created.output.toStdString();
     EXPECT_TRUE(created.output.contains(QStringLiteral("Creating the demo"))) << created.output.toStdString();
 
@@ -95,7 +95,7 @@ TEST_F(HostApp, CreatesTheDemoAndShowsTheScreenToAUserWhoTakesTheRole) {
     if (onPostgres()) {
         // Without the role's password ANA's login reads nothing: the host says so and stops.
         const HostRun wrong = host({QStringLiteral("--screenshot"), shot}, QStringLiteral("ANA"),
-                               QStringLiteral("senha-errada-77"));
+                                   QStringLiteral("senha-errada-77"));
         EXPECT_NE(wrong.exitCode, 0);
         EXPECT_TRUE(wrong.output.contains(QStringLiteral("ORA-01979"))) << wrong.output.toStdString();
         EXPECT_FALSE(wrong.output.contains(QStringLiteral("senha-errada-77")));

@@ -39,7 +39,8 @@ protected:
         session.startTransaction();
         try {
             db::Query number(alias);
-            number.sql().setText(moduleStatement("SELECT /*PRG #1598*/ KELMO_MAT.SQ_SOLICITACAO_COMPRA.NEXTVAL"));
+            number.sql().setText(
+                moduleStatement("SELECT /*PRG #1598*/ KELMO_MAT.SQ_SOLICITACAO_COMPRA.NEXTVAL"));
             number.open();
             const qint64 drawn = number.fieldByName("NUMERO").asInteger();
             number.close();
@@ -67,8 +68,9 @@ protected:
 
     // Requests of company 1 as the browser lists them for the session's user.
     qint64 listedOn(const QString& alias) const {
-        return valueOn(alias,
-                       "SELECT COUNT(*) FROM KELMO_MAT.V_SOLICITACAO_COMPRA_USUARIO S WHERE S.CODIGO_EMPRESA = 1")
+        return valueOn(
+                   alias,
+                   "SELECT COUNT(*) FROM KELMO_MAT.V_SOLICITACAO_COMPRA_USUARIO S WHERE S.CODIGO_EMPRESA = 1")
             .toLongLong();
     }
 };
@@ -88,15 +90,20 @@ TEST_F(Sessions, TwoSessionsSavingAtOnceDrawDifferentNumbersAndKeepEveryRequest)
             }
         });
     for (std::thread& w : workers) w.join();
-    ASSERT_TRUE(failures[0].isEmpty() && failures[1].isEmpty()) << failures[0].toStdString() << failures[1].toStdString();
+    ASSERT_TRUE(failures[0].isEmpty() && failures[1].isEmpty())
+        << failures[0].toStdString() << failures[1].toStdString();
 
     QSet<qint64> numbers;
     for (const QList<qint64>& list : drawn)
         for (qint64 n : list) numbers.insert(n);
     EXPECT_EQ(numbers.size(), 2 * kEach);
-    EXPECT_EQ(value("SELECT COUNT(DISTINCT NUMERO_SOLICITACAO) FROM KELMO_MAT.SOLICITACAO_COMPRA").toInt(), 2 * kEach);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE CODIGO_USUARIO = 'ANA'").toInt(), kEach);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE CODIGO_USUARIO = 'BRUNO'").toInt(), kEach);
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT NUMERO_SOLICITACAO) FROM KELMO_MAT.SOLICITACAO_COMPRA").toInt(),
+              2 * kEach);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE CODIGO_USUARIO = 'ANA'").toInt(),
+              kEach);
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE CODIGO_USUARIO = 'BRUNO'").toInt(),
+        kEach);
 }
 
 TEST_F(Sessions, UncommittedRequestsStayInvisibleToOtherSessionsAndARolledBackNumberIsNotReused) {
@@ -134,7 +141,8 @@ TEST_F(Sessions, HandedOverRowsBelongToTheirSessionOnly) {
     const QString first = openOther("ANA"), second = openOther("ANA");
     for (const QString& alias : {first, second}) {
         db::Query q(alias);
-        q.sql().setText("INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', :v, 1)");
+        q.sql().setText(
+            "INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', :v, 1)");
         q.paramByName("v").setAsString(alias);
         q.execSQL();
     }

@@ -45,9 +45,11 @@ QStringList statements(const QString& text) {
     return list;
 }
 
-void pgCommand(PGconn* conn, const char* sql, const QByteArray& param = QByteArray(), bool withParam = false) {
+void pgCommand(PGconn* conn, const char* sql, const QByteArray& param = QByteArray(),
+               bool withParam = false) {
     const char* values[] = {param.constData()};
-    PGresult* r = withParam ? PQexecParams(conn, sql, 1, nullptr, values, nullptr, nullptr, 0) : PQexec(conn, sql);
+    PGresult* r =
+        withParam ? PQexecParams(conn, sql, 1, nullptr, values, nullptr, nullptr, 0) : PQexec(conn, sql);
     const ExecStatusType status = PQresultStatus(r);
     EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << PQresultErrorMessage(r) << sql;
     PQclear(r);
@@ -162,7 +164,8 @@ QVariant HostDatabaseTest::value(const QString& oracleSql, const SqlParams& para
     return valueOn(database.databaseName(), oracleSql, params);
 }
 
-QVariant HostDatabaseTest::valueOn(const QString& alias, const QString& oracleSql, const SqlParams& params) const {
+QVariant HostDatabaseTest::valueOn(const QString& alias, const QString& oracleSql,
+                                   const SqlParams& params) const {
     db::Query q(alias);
     prepare(q, oracleSql, params);
     q.open();

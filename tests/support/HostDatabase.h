@@ -77,8 +77,8 @@ private:
     void loginOn(void* handle, const char* user) const;
 
     QTemporaryDir dir_;
-    QString path_;      // SQLite: the database file
-    QString pgName_;    // PostgreSQL: the database's name
+    QString path_;    // SQLite: the database file
+    QString pgName_;  // PostgreSQL: the database's name
     void* handle_ = nullptr;
     struct Other {
         void* handle;

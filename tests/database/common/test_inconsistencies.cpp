@@ -24,9 +24,13 @@ protected:
              {QStringLiteral("doc"), QStringLiteral("000123")},
              {QStringLiteral("descr"), QStringLiteral("Conta contábil sem centro de custo")}});
     }
-    void write() const { run(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;")); }
+    void write() const {
+        run(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    }
     int written(const QString& alias = QStringLiteral("Data_Base")) const {
-        return valueOn(alias, QStringLiteral("select count(*) N from kelmo_fis.inconsistencia_contabilizacao")).toInt();
+        return valueOn(alias,
+                       QStringLiteral("select count(*) N from kelmo_fis.inconsistencia_contabilizacao"))
+            .toInt();
     }
 };
 
@@ -65,7 +69,8 @@ TEST_F(InconsistenciesTest, ClearingTheNotesAlsoOutlivesARollback) {
     note(2);
     database.rollback();
     write();
-    EXPECT_EQ(value(QStringLiteral("select sum(chave) from kelmo_fis.inconsistencia_contabilizacao")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("select sum(chave) from kelmo_fis.inconsistencia_contabilizacao")).toInt(),
+              2);
 }
 
 }  // namespace
