@@ -59,6 +59,21 @@ int previousSignificant(const std::vector<Token>& t, int before) {
     return -1;
 }
 
+int closingParenthesis(const std::vector<Token>& t, int open, int end, bool* comma) {
+    if (end < 0) end = int(t.size());
+    if (comma) *comma = false;
+    int depth = 0;
+    for (int i = open; i < end; ++i) {
+        if (t[size_t(i)].isSymbol("("))
+            ++depth;
+        else if (t[size_t(i)].isSymbol(")") && --depth == 0)
+            return i;
+        else if (comma && depth == 1 && t[size_t(i)].isSymbol(","))
+            *comma = true;
+    }
+    return -1;
+}
+
 QString textOf(const std::vector<Token>& tokens, int begin, int end) {
     QString text;
     for (int i = begin; i < end; ++i) text += tokens[size_t(i)].text;
@@ -469,12 +484,8 @@ BlockStatement blockStatement(const std::vector<Token>& t, int begin, int end) {
     if (after >= 0 && t[size_t(after)].isSymbol(":="))
         unsupported(QStringLiteral("assignment in a PL/SQL block"));
     if (after >= 0 && t[size_t(after)].isSymbol("(")) {
-        int depth = 0, close = after;
-        for (; close < end; ++close) {
-            if (t[size_t(close)].isSymbol("(")) ++depth;
-            if (t[size_t(close)].isSymbol(")") && --depth == 0) break;
-        }
-        if (close >= end) unsupported(QStringLiteral("unbalanced parentheses in a PL/SQL block"));
+        const int close = closingParenthesis(t, after, end);
+        if (close < 0) unsupported(QStringLiteral("unbalanced parentheses in a PL/SQL block"));
         result.arguments = textOf(t, after + 1, close);
         after = nextSignificant(t, close + 1);
         if (after >= end) after = -1;

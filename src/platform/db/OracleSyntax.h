@@ -37,6 +37,9 @@ bool introducesExpression(const Token& t);
 int nextSignificant(const std::vector<Token>& t, int from);
 // The last token before `before` that is no blank or comment; -1 when there is none.
 int previousSignificant(const std::vector<Token>& t, int before);
+// The ")" that closes the "(" at `open`, before `end` (-1: the end of the tokens); -1 when none does.
+// `comma`, when given, tells whether a comma stands between them outside inner parentheses.
+int closingParenthesis(const std::vector<Token>& t, int open, int end = -1, bool* comma = nullptr);
 // The texts of the tokens [begin, end) as written.
 QString textOf(const std::vector<Token>& tokens, int begin, int end);
 

@@ -151,16 +151,8 @@ private:
 
     // The call whose argument list opens at `open` has one argument.
     bool singleArgument(int open) const {
-        int depth = 0;
-        for (int k = open; k < int(t_.size()); ++k) {
-            if (at(k).isSymbol("("))
-                ++depth;
-            else if (at(k).isSymbol(")") && --depth == 0)
-                return true;
-            else if (depth == 1 && at(k).isSymbol(","))
-                return false;
-        }
-        return false;
+        bool comma = false;
+        return closingParenthesis(t_, open, -1, &comma) >= 0 && !comma;
     }
 
     int dottedName(int i, const std::vector<Token>& parts, int end) override {
@@ -281,12 +273,8 @@ private:
             open = -1;
         }
         if (open >= 0 && tokens[size_t(open)].isSymbol("(")) {
-            int depth = 0, close = open;
-            for (; close < int(tokens.size()); ++close) {
-                if (tokens[size_t(close)].isSymbol("(")) ++depth;
-                if (tokens[size_t(close)].isSymbol(")") && --depth == 0) break;
-            }
-            if (close < int(tokens.size()) && nextSignificant(tokens, close + 1) < 0) return operand;
+            const int close = closingParenthesis(tokens, open);
+            if (close >= 0 && nextSignificant(tokens, close + 1) < 0) return operand;
         }
         return kText + QLatin1Char('(') + operand + QLatin1Char(')');
     }
