@@ -1,6 +1,6 @@
 // The stand-in host program as the README runs it: it creates the demo database, opens the
 // purchase-request screen through the library and renders it, on the engine of the run.
-#include "PostgresServer.h"
+#include "PostgresServerEnvironment.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -10,12 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { PostgresServer::shutdown(); }
-};
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 struct HostRun {
     int exitCode = -1;

@@ -1,6 +1,6 @@
 #include "HostDatabase.h"
 
-#include "PostgresServer.h"
+#include "PostgresServerEnvironment.h"
 
 #include "database/postgres/PostgresHostDatabase.h"
 #include "database/sqlite/KelmoDatabase.h"
@@ -12,13 +12,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-// Stops a server this process started once every test has run.
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { PostgresServer::shutdown(); }
-};
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 // Splits fixture text at the semicolons outside quotes, leaving out "--" comments.
 QStringList statements(const QString& text) {

@@ -1,5 +1,5 @@
 // The demo data on PostgreSQL against the embedded engine's demo built with the same options.
-#include "PostgresServer.h"
+#include "PostgresServerEnvironment.h"
 
 #include "database/postgres/PostgresDemoData.h"
 #include "database/postgres/PostgresHostDatabase.h"
@@ -15,13 +15,6 @@
 #include <string>
 
 namespace {
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { PostgresServer::shutdown(); }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 kelmodb::DemoOptions options() {
     kelmodb::DemoOptions o;

@@ -1,6 +1,6 @@
 // The host database objects on PostgreSQL, used as the library uses them: through the database
 // layer, in Oracle SQL, on the host's connections.
-#include "PostgresServer.h"
+#include "PostgresServerEnvironment.h"
 
 #include "database/postgres/PostgresHostDatabase.h"
 #include "platform/db/Database.h"
@@ -18,13 +18,6 @@
 using namespace db;
 
 namespace {
-
-class ServerEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { PostgresServer::shutdown(); }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
 // Base rows of the cases, in PostgreSQL's SQL: two companies, the session's user (the server's
 // user, which the database sees as USER) working with company 1 only, and another user.

@@ -1,7 +1,7 @@
 // The database access layer's behaviours on every engine: SQLite on a file and PostgreSQL on a
 // throw-away server. The host side (schema, its own transactions) uses each engine's own SQL on the
 // handle it hands over; everything else goes through the layer in Oracle SQL.
-#include "PostgresServer.h"
+#include "PostgresServerEnvironment.h"
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -24,13 +24,6 @@
 using namespace db;
 
 namespace {
-
-class EngineEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { PostgresServer::shutdown(); }
-};
-
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 // The host's side of one engine: the handle it hands over and statements in the engine's own SQL.
 class Host {
