@@ -32,6 +32,22 @@ protected:
                                                 CODIGO_UNIDADE_MEDIDA) VALUES (100, 'Papel A4', 1, 1, 'UN'))");
     }
 
+    // Writes a request of company 1 with the request editor's statement.
+    static void insertRequest(const QString& alias, qint64 numero, double quantidade) {
+        db::Query insert(alias);
+        insert.sql().setText(moduleStatement("INSERT INTO KELMO_MAT.SOLICITACAO_COMPRA"));
+        for (const auto& [name, v] : SqlParams{{"ANO_SOLICITACAO", 2026},
+                                               {"NUMERO_SOLICITACAO", numero},
+                                               {"CODIGO_MATERIAL", 100},
+                                               {"DATA", db::currentDateTime()},
+                                               {"QUANTIDADE", quantidade},
+                                               {"APROVADO", "P"},
+                                               {"TIPO", 1},
+                                               {"CODIGO_EMPRESA", 1}})
+            insert.paramByName(name).setValue(v);
+        insert.execSQL();
+    }
+
     // Draws the next request number and writes a request with it, as the request editor saves one,
     // inside the session's own transaction; commits or rolls back. The number drawn.
     static qint64 saveRequest(const QString& alias, bool commit = true) {
@@ -44,17 +60,7 @@ protected:
             number.open();
             const qint64 drawn = number.fieldByName("NUMERO").asInteger();
             number.close();
-            db::Query insert(alias);
-            insert.sql().setText(moduleStatement("INSERT INTO KELMO_MAT.SOLICITACAO_COMPRA"));
-            insert.paramByName("ANO_SOLICITACAO").setAsInteger(2026);
-            insert.paramByName("NUMERO_SOLICITACAO").setAsInteger(drawn);
-            insert.paramByName("CODIGO_MATERIAL").setAsInteger(100);
-            insert.paramByName("DATA").setAsDateTime(db::currentDateTime());
-            insert.paramByName("QUANTIDADE").setAsFloat(2);
-            insert.paramByName("APROVADO").setAsString(QStringLiteral("P"));
-            insert.paramByName("TIPO").setAsInteger(1);
-            insert.paramByName("CODIGO_EMPRESA").setAsInteger(1);
-            insert.execSQL();
+            insertRequest(alias, drawn, 2);
             if (commit)
                 session.commit();
             else
@@ -115,18 +121,7 @@ TEST_F(Sessions, UncommittedRequestsStayInvisibleToOtherSessionsAndARolledBackNu
 
     // ANA's save is under way: her request is hers alone until she commits.
     anaSession.startTransaction();
-    db::Query insert(ana);
-    insert.sql().setText(moduleStatement("INSERT INTO KELMO_MAT.SOLICITACAO_COMPRA"));
-    for (const auto& [name, v] : SqlParams{{"ANO_SOLICITACAO", 2026},
-                                           {"NUMERO_SOLICITACAO", 900},
-                                           {"CODIGO_MATERIAL", 100},
-                                           {"DATA", db::currentDateTime()},
-                                           {"QUANTIDADE", 1.0},
-                                           {"APROVADO", "P"},
-                                           {"TIPO", 1},
-                                           {"CODIGO_EMPRESA", 1}})
-        insert.paramByName(name).setValue(v);
-    insert.execSQL();
+    insertRequest(ana, 900, 1);
     EXPECT_EQ(listedOn(ana), 1);
     EXPECT_EQ(listedOn(bruno), 0);
     anaSession.commit();
