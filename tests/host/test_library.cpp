@@ -37,18 +37,6 @@ protected:
         run("INSERT INTO KELMO.KELMO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:n, :c, :v)",
             {{"n", name}, {"c", value}, {"v", order}});
     }
-    // From here on the library's own "Data_Base" is the only one on the host's connection.
-    void handOff() {
-        if (!database.attached()) return;
-        database.close();
-        database.setDatabaseName(QStringLiteral("Fixture"));
-    }
-    KelmoDbHandle* handleOf() {
-        handOff();
-        engineName = engine().toLatin1();
-        hand = {engineName.constData(), hostHandle()};
-        return &hand;
-    }
     // The count of the session's hand-over rows, read through the library's connection.
     int handedOverRows() const { return valueOn("Data_Base", "SELECT COUNT(*) FROM KELMO.KELMO_SESSION").toInt(); }
     // Settings of the library's own connection to this database, as ANA.
@@ -59,8 +47,6 @@ protected:
         qputenv("KELMO_DB_USER", "ANA");
         qputenv("KELMO_ROLE_PASSWORD", rolePassword);
     }
-    QByteArray engineName;
-    KelmoDbHandle hand{"SQLITE", nullptr};
     session::TDataModule_Library& dm() { return *session::DataModule_Library; }
 };
 
@@ -72,7 +58,7 @@ TEST_F(Library, DBSyncTakesOverTheHandedOverRowsInsideTheHostsTransaction) {
     run("BEGIN KELMO.PKG_KELMO.SET_EMPRESA(:empresa); END;", {{"empresa", 3}});
     handOff();
     hostExec("BEGIN");
-    host::dbSync(handleOf());
+    host::dbSync(dbSyncHandle());
     EXPECT_EQ(dm().Database1.params(), QStringList({"SERVER NAME=ORCL", "DEFAULT COMPANY=2", "LANGUAGE=2"}));
     EXPECT_TRUE(dm().Database1.attached());
     EXPECT_EQ(dm().siLangDispatcher_Main.activeLanguage(), 2);
@@ -89,7 +75,7 @@ TEST_F(Library, DBSyncTakesOverTheHandedOverRowsInsideTheHostsTransaction) {
         clear.sql().setText("DELETE FROM KELMO.KELMO_SESSION");
         clear.execSQL();
     }
-    host::dbSync(handleOf());
+    host::dbSync(dbSyncHandle());
     EXPECT_TRUE(dm().Database1.params().isEmpty());
     EXPECT_EQ(dm().siLangDispatcher_Main.activeLanguage(), 1);
     // Errors that escape a window now reach the error dialog.

@@ -321,13 +321,7 @@ protected:
         companiesAndUsers();
         login("ANA");
         run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "F_SOLICITACAO_COMPRA_USUARIO"}});
-        // From here on the library's own "Data_Base" is the only one on the host's connection.
-        database.close();
-        database.setDatabaseName(QStringLiteral("Fixture"));
-        engineName = engine().toLatin1();
-        hand.engine = engineName.constData();
-        hand.connection = hostHandle();
-        host::dbSync(&hand);
+        host::dbSync(dbSyncHandle());
         ui::Application::instance().setExceptionHandler(
             [this](std::exception_ptr e) { errors << ui::exceptionMessage(e); });
     }
@@ -337,8 +331,6 @@ protected:
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         HostDatabaseTest::TearDown();
     }
-    QByteArray engineName;
-    KelmoDbHandle hand{"SQLITE", nullptr};
     QStringList errors;
 };
 

@@ -193,6 +193,19 @@ QString HostDatabaseTest::openOther(const char* user) {
     return alias;
 }
 
+void HostDatabaseTest::handOff() {
+    if (!database.attached()) return;
+    database.close();
+    database.setDatabaseName(QStringLiteral("Fixture"));
+}
+
+KelmoDbHandle* HostDatabaseTest::dbSyncHandle() {
+    handOff();
+    engineName_ = engine().toLatin1();
+    dbSyncHandle_ = {engineName_.constData(), handle_};
+    return &dbSyncHandle_;
+}
+
 void HostDatabaseTest::reopenHostConnection() {
     database.close();
     closeConnection(handle_);

@@ -7,6 +7,7 @@
 //
 // Fixture rows are written in Oracle SQL through the layer, so the same text serves both engines.
 
+#include "kelmo_solicitacao_compra.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -59,8 +60,13 @@ protected:
     // Closes the host's connection (the layer must have let it go) and opens a new one.
     void reopenHostConnection();
 
-    // The host's native connection (sqlite3* or PGconn*), for DBSync's handle.
+    // The host's native connection (sqlite3* or PGconn*).
     void* hostHandle() const { return handle_; }
+    // The fixture's layer lets the host's connection go, so that the library's own "Data_Base" is
+    // the only one on it (read through valueOn("Data_Base", ...) from then on).
+    void handOff();
+    // The handle the host gives DBSync; hands the connection off first.
+    KelmoDbHandle* dbSyncHandle();
     // Where the database is, as the library's own connection setting names it: the file, or the
     // PostgreSQL connection string.
     QString location() const;
@@ -80,6 +86,8 @@ private:
     QString path_;    // SQLite: the database file
     QString pgName_;  // PostgreSQL: the database's name
     void* handle_ = nullptr;
+    QByteArray engineName_;
+    KelmoDbHandle dbSyncHandle_{"SQLITE", nullptr};
     struct Other {
         void* handle;
         std::unique_ptr<db::Database> database;
