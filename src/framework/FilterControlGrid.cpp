@@ -96,7 +96,7 @@ void FilterNavigator::setDataSource(db::DataSource* source) {
     updateButtons();
 }
 
-void FilterNavigator::dataEvent(db::DataEvent event, db::Field*) {
+void FilterNavigator::dataEvent(db::DataEvent event, db::Field*, int) {
     if (event != db::DataEvent::RecordChanged && event != db::DataEvent::UpdateRecord) updateButtons();
 }
 
@@ -197,7 +197,7 @@ void FilterControlGrid::selectRow(int row) {
     d->setRecNo(row + 1);
 }
 
-void FilterControlGrid::dataEvent(db::DataEvent event, db::Field*) {
+void FilterControlGrid::dataEvent(db::DataEvent event, db::Field*, int) {
     switch (event) {
         case db::DataEvent::UpdateRecord:
             return;

@@ -51,7 +51,7 @@ public:
     ui::ToolButton* nbInsert;
     ui::ToolButton* nbDelete;
 
-    void dataEvent(db::DataEvent event, db::Field* field) override;
+    void dataEvent(db::DataEvent event, db::Field* field, int row) override;
     void dataSourceDestroyed(db::DataSource*) override { source_ = nullptr; }
 
 private:
@@ -94,7 +94,7 @@ public:
     QRect slotRect(int slot) const;
     int rowAt(const QPoint& pos) const;
 
-    void dataEvent(db::DataEvent event, db::Field* field) override;
+    void dataEvent(db::DataEvent event, db::Field* field, int row) override;
     void dataSourceDestroyed(db::DataSource*) override;
 
 protected:

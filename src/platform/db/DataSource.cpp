@@ -33,14 +33,25 @@ void DataSource::addLink(DataLink* link) {
 
 void DataSource::removeLink(DataLink* link) { links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end()); }
 
-void DataSource::notify(DataEvent event, Field* field) {
+void DataSource::notify(DataEvent event, Field* field, int row) {
     if (!enabled_ && event != DataEvent::ActiveChanged) return;
     const std::vector<DataLink*> links = links_;
-    for (DataLink* l : links) l->dataEvent(event, field);
-    if (event == DataEvent::StateChanged && onStateChange) onStateChange(*this);
-    if ((event == DataEvent::RecordChanged || event == DataEvent::DataSetChanged || event == DataEvent::Scrolled) &&
-        onDataChange)
-        onDataChange(*this, field);
+    for (DataLink* l : links) l->dataEvent(event, field, row);
+    switch (event) {
+        case DataEvent::StateChanged:
+            if (onStateChange) onStateChange(*this);
+            break;
+        case DataEvent::RecordChanged:
+        case DataEvent::DataSetChanged:
+        case DataEvent::RowInserted:
+        case DataEvent::RowDeleted:
+        case DataEvent::RowChanged:
+        case DataEvent::Scrolled:
+            if (onDataChange) onDataChange(*this, field);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace db

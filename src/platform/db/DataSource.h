@@ -11,7 +11,8 @@ namespace db {
 class DataLink {
 public:
     virtual ~DataLink() = default;
-    virtual void dataEvent(DataEvent event, Field* field) = 0;
+    // `field` for RecordChanged (null: every field), `row` for the row events (else -1).
+    virtual void dataEvent(DataEvent event, Field* field, int row) = 0;
     // The source goes away (a window's members go before its child widgets); forget it.
     virtual void dataSourceDestroyed(DataSource* source) = 0;
 };
@@ -42,7 +43,7 @@ public:
     std::function<void(DataSource&, Field*)> onDataChange;
 
     // Called by the dataset.
-    void notify(DataEvent event, Field* field);
+    void notify(DataEvent event, Field* field, int row = -1);
     void datasetDestroyed() { dataset_ = nullptr; }
 
 private:

@@ -446,8 +446,8 @@ void Dataset::startInsert(bool atEnd) {
     state_ = DatasetState::Insert;
     if (onNewRecord) onNewRecord(*this);
     modified_ = false;
+    notify(DataEvent::RowInserted, nullptr, insertAt_);
     notify(DataEvent::StateChanged);
-    notify(DataEvent::DataSetChanged);
     if (afterInsert) afterInsert(*this);
 }
 
@@ -511,22 +511,24 @@ void Dataset::post() {
     bufferModified_.clear();
     modified_ = false;
     eof_ = bof_ = false;
+    notify(DataEvent::RowChanged, nullptr, cursor_);
     notify(DataEvent::StateChanged);
-    notify(DataEvent::DataSetChanged);
     if (afterPost) afterPost(*this);
 }
 
 void Dataset::cancel() {
     if (!editing()) return;
     if (beforeCancel) beforeCancel(*this);
+    const bool inserting = state_ == DatasetState::Insert;
+    const int row = inserting ? insertAt_ : cursor_;
     state_ = DatasetState::Browse;
     buffer_.clear();
     bufferModified_.clear();
     modified_ = false;
     if (cursor_ >= int(rows_.size())) cursor_ = int(rows_.size()) - 1;
     eof_ = bof_ = rows_.empty();
+    notify(inserting ? DataEvent::RowDeleted : DataEvent::RowChanged, nullptr, row);
     notify(DataEvent::StateChanged);
-    notify(DataEvent::DataSetChanged);
     if (afterCancel) afterCancel(*this);
 }
 
@@ -558,10 +560,11 @@ void Dataset::deleteRecord() {
         const std::vector<QVariant> old = originalValues(slot);
         applyOneNow(UpdateStatus::Deleted, old, old);
     }
-    rows_.erase(rows_.begin() + cursor_);
+    const int row = cursor_;
+    rows_.erase(rows_.begin() + row);
     if (!ensureRow(cursor_)) cursor_ = int(rows_.size()) - 1;
     eof_ = bof_ = rows_.empty();
-    notify(DataEvent::DataSetChanged);
+    notify(DataEvent::RowDeleted, nullptr, row);
     if (afterDelete) afterDelete(*this);
 }
 
@@ -612,24 +615,35 @@ void Dataset::commitUpdates() {
     notify(DataEvent::DataSetChanged);
 }
 
+// Each row that goes, comes back or returns to its values as read is told at its position, one
+// step at a time, so that a listener reading rows meanwhile sees them as told.
 void Dataset::cancelUpdates() {
     if (editing()) cancel();
-    rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                               [&](const Slot& s) {
-                                   return s.change >= 0 && changes_[size_t(s.change)].kind == UpdateStatus::Inserted;
-                               }),
-                rows_.end());
-    for (Slot& s : rows_) s.change = -1;
+    auto keepCursorOnARow = [this] {
+        if (cursor_ >= int(rows_.size())) cursor_ = int(rows_.size()) - 1;
+        if (cursor_ < 0 && !rows_.empty()) cursor_ = 0;
+        eof_ = bof_ = rows_.empty();
+    };
+    for (int row = int(rows_.size()) - 1; row >= 0; --row) {
+        Slot& s = rows_[size_t(row)];
+        if (s.change < 0) continue;
+        if (changes_[size_t(s.change)].kind == UpdateStatus::Inserted) {
+            rows_.erase(rows_.begin() + row);
+            keepCursorOnARow();
+            notify(DataEvent::RowDeleted, nullptr, row);
+        } else {
+            s.change = -1;
+            notify(DataEvent::RowChanged, nullptr, row);
+        }
+    }
     for (auto c = changes_.rbegin(); c != changes_.rend(); ++c) {
         if (!c->live || c->kind != UpdateStatus::Deleted) continue;
         const int at = std::clamp(c->position, 0, int(rows_.size()));
         rows_.insert(rows_.begin() + at, Slot{c->original, -1, c->slotId});
+        keepCursorOnARow();
+        notify(DataEvent::RowInserted, nullptr, at);
     }
     changes_.clear();
-    if (cursor_ >= int(rows_.size())) cursor_ = int(rows_.size()) - 1;
-    if (cursor_ < 0 && !rows_.empty()) cursor_ = 0;
-    eof_ = bof_ = rows_.empty();
-    notify(DataEvent::DataSetChanged);
 }
 
 // ---------------------------------------------------------------- data sources
@@ -646,10 +660,10 @@ void Dataset::enableControls() {
     if (controlsDisabled_ > 0 && --controlsDisabled_ == 0) notify(DataEvent::DataSetChanged);
 }
 
-void Dataset::notify(DataEvent event, Field* field) {
+void Dataset::notify(DataEvent event, Field* field, int row) {
     if (controlsDisabled_ > 0 && event != DataEvent::UpdateRecord) return;
     const std::vector<DataSource*> sources = sources_;
-    for (DataSource* s : sources) s->notify(event, field);
+    for (DataSource* s : sources) s->notify(event, field, row);
 }
 
 }  // namespace db

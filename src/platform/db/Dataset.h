@@ -20,10 +20,14 @@ class UpdateSql;
 enum class DatasetState { Inactive, Browse, Insert, Edit };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 
-// What a dataset tells its data sources.
+// What a dataset tells its data sources. Row events carry the row's position (0-based, counted as
+// rowValue counts: a record being inserted stands at its own position).
 enum class DataEvent {
     ActiveChanged,   // opened or closed
-    DataSetChanged,  // rows added, removed or reordered; redisplay everything
+    DataSetChanged,  // any row may have changed: redisplay everything
+    RowInserted,     // a row went in at the position; rows from there on moved down one
+    RowDeleted,      // the row at the position left; rows after it moved up one
+    RowChanged,      // the values of the row at the position changed
     Scrolled,        // the current record moved
     RecordChanged,   // a value of the current record changed (field given, or all)
     StateChanged,    // browse, insert, edit
@@ -137,7 +141,7 @@ public:
     QVariant originalValue(int index) const;
     void setCurrentValue(int index, const QVariant& value);
     bool fieldModified(int index) const;
-    void notify(DataEvent event, Field* field = nullptr);
+    void notify(DataEvent event, Field* field = nullptr, int row = -1);
 
     // Value of column `index` of the row at position `row` (0-based), reading rows as needed;
     // for grids. Null past the end.

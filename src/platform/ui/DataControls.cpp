@@ -57,7 +57,7 @@ bool FieldLink::edit() {
     return d->editing();
 }
 
-void FieldLink::dataEvent(db::DataEvent event, db::Field* field) {
+void FieldLink::dataEvent(db::DataEvent event, db::Field* field, int) {
     switch (event) {
         case db::DataEvent::UpdateRecord:
             if (update_ && !updating_) {

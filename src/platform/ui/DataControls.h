@@ -36,7 +36,7 @@ public:
     bool edit();
     bool canModify() const;
 
-    void dataEvent(db::DataEvent event, db::Field* field) override;
+    void dataEvent(db::DataEvent event, db::Field* field, int row) override;
     void dataSourceDestroyed(db::DataSource*) override { source_ = nullptr; }
 
 private:

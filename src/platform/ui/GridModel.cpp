@@ -5,6 +5,7 @@
 #include "platform/ui/GridBase.h"
 
 #include <QCollator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -12,18 +13,6 @@
 #include <numeric>
 
 namespace ui {
-
-namespace {
-
-struct Changing {
-    explicit Changing(int& depth) : depth_(depth) { ++depth_; }
-    ~Changing() { --depth_; }
-    Changing(const Changing&) = delete;
-    Changing& operator=(const Changing&) = delete;
-    int& depth_;
-};
-
-}  // namespace
 
 using db::Dataset;
 using db::DatasetState;
@@ -46,7 +35,7 @@ void GridModel::setDataSource(db::DataSource* source) {
     if (source_) source_->removeLink(this);
     source_ = source;
     if (source_) source_->addLink(this);
-    dataEvent(db::DataEvent::LayoutChanged, nullptr);
+    dataEvent(db::DataEvent::LayoutChanged, nullptr, -1);
 }
 
 void GridModel::detach() {
@@ -99,8 +88,8 @@ void GridModel::resolveFields() {
 
 // ---------------------------------------------------------------- rows
 
-int GridModel::displayRows(Dataset* ds) const {
-    return shown_ + (ds && ds->state() == DatasetState::Insert ? 1 : 0);
+int GridModel::rowsAvailable(Dataset* ds) {
+    return ds ? ds->rowsRead() + (ds->state() == DatasetState::Insert ? 1 : 0) : 0;
 }
 
 int GridModel::dataRow(int viewRow) const {
@@ -120,32 +109,43 @@ int GridModel::currentViewRow() const {
     return viewRow(ds->recNo() - 1);
 }
 
-// Makes the view show the first `stored` rows of the dataset (as far as they exist).
-void GridModel::showStoredRows(int stored) {
-    const Changing changing(changing_);
+// Makes the view show the dataset's first `wanted` rows (as far as they exist), adding them at its end.
+void GridModel::showRows(int wanted) {
+    ++changing_;
+    const auto done = qScopeGuard([this] { --changing_; });
     Dataset* ds = dataSet();
-    if (!ds || !order_.empty()) return;
-    if (stored > ds->rowsRead() && !ds->allRowsRead()) ds->rowStatus(stored - 1);  // reads up to that row
-    stored = std::min(stored, ds->rowsRead());
-    if (stored <= shown_) return;
-    const int added = stored - shown_;
-    beginInsertRows(QModelIndex(), count_, count_ + added - 1);
-    shown_ = stored;
-    count_ += added;
-    lastRowsRead_ = ds->rowsRead();
+    if (!ds || sorted()) return;
+    if (wanted > rowsAvailable(ds) && !ds->allRowsRead()) ds->rowStatus(wanted - 1);  // reads up to that row
+    wanted = std::min(wanted, rowsAvailable(ds));
+    if (wanted <= count_) return;
+    beginInsertRows(QModelIndex(), count_, wanted - 1);
+    count_ = wanted;
     endInsertRows();
 }
 
+// Sets the number of rows the view shows, adding or removing them at its end.
+void GridModel::setShownCount(int wanted) {
+    if (wanted < count_) {
+        beginRemoveRows(QModelIndex(), wanted, count_ - 1);
+        count_ = wanted;
+        endRemoveRows();
+    } else if (wanted > count_) {
+        beginInsertRows(QModelIndex(), count_, wanted - 1);
+        count_ = wanted;
+        endInsertRows();
+    }
+}
+
 bool GridModel::canFetchMore(const QModelIndex& parent) const {
-    if (parent.isValid() || !order_.empty()) return false;
+    if (parent.isValid() || sorted()) return false;
     Dataset* ds = dataSet();
-    return ds && (shown_ < ds->rowsRead() || !ds->allRowsRead());
+    return ds && (count_ < rowsAvailable(ds) || !ds->allRowsRead());
 }
 
 void GridModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;
     try {
-        showStoredRows(shown_ + batch_);
+        showRows(count_ + batch_);
     } catch (...) {
         reportLater(std::current_exception());
     }
@@ -156,81 +156,122 @@ void GridModel::fetchAllRows() {
     Dataset* ds = dataSet();
     if (!ds) return;
     ds->fetchAll();
-    showStoredRows(ds->rowsRead());
+    showRows(rowsAvailable(ds));
     emit rowsRefreshed();
 }
 
-void GridModel::refresh(bool replaced) {
-    const Changing changing(changing_);
-    Dataset* ds = dataSet();
-    int wanted = 0;
-    if (!ds) {
-        shown_ = 0;
-        order_.clear();
-        inverse_.clear();
-        lastRowsRead_ = 0;
-        wasInserting_ = false;
-    } else if (!keys_.empty()) {
-        try {
-            ds->fetchAll();  // sorted rows: all of them
-        } catch (...) {
-            reportLater(std::current_exception());
-        }
-        shown_ = ds->rowsRead();
-        buildOrder();
-        wanted = int(order_.size());
-    } else {
-        const bool inserting = ds->state() == DatasetState::Insert;
-        if (replaced) {
-            // New rows: the first screen is read at once, so that the view lays them out once.
-            try {
-                if (!ds->allRowsRead() && ds->rowsRead() < batch_) ds->rowStatus(batch_ - 1);
-            } catch (...) {
-                reportLater(std::current_exception());
-            }
-            shown_ = std::min(ds->rowsRead(), batch_);
-        } else if (wasInserting_ && !inserting && ds->rowsRead() == lastRowsRead_ + 1) {
-            ++shown_;  // the record inserted among the rows shown was posted
-        } else if (ds->rowsRead() == lastRowsRead_ - 1 && ds->recNo() <= shown_) {
-            --shown_;  // a record shown was deleted
-        }
-        // As many rows as before stay shown when the dataset has them (rows re-read after a re-open
-        // that the controls did not see), and the current record is always among them.
-        const int current = ds->recNo();
-        const int needed = std::max(shown_, inserting ? current - 1 : current);
-        try {
-            if (ds->rowsRead() < needed && !ds->allRowsRead()) ds->rowStatus(needed - 1);
-        } catch (...) {
-            reportLater(std::current_exception());
-        }
-        const int rows = ds->rowsRead();
-        shown_ = std::clamp(needed, 0, rows);
-        lastRowsRead_ = rows;
-        wasInserting_ = inserting;
-        order_.clear();
-        inverse_.clear();
-        wanted = displayRows(ds);
+// Reads rows up to the current record, so that the view can show it; a failure is shown later.
+void GridModel::readUpToCurrent(Dataset* ds, int wanted) {
+    try {
+        if (ds->rowsRead() < wanted && !ds->allRowsRead()) ds->rowStatus(wanted - 1);
+    } catch (...) {
+        reportLater(std::current_exception());
     }
+}
 
-    if (replaced && count_ > 0) {
+// The dataset was opened, closed or given other fields: the rows shown so far are replaced by its
+// first screen (read at once, so that the view lays the rows out once), current record included.
+void GridModel::replaceRows() {
+    ++changing_;
+    const auto done = qScopeGuard([this] { --changing_; });
+    Dataset* ds = dataSet();
+    if (!ds) {
+        order_.clear();
+        inverse_.clear();
+    }
+    if (count_ > 0) {
         beginRemoveRows(QModelIndex(), 0, count_ - 1);
         count_ = 0;
         endRemoveRows();
     }
-    if (wanted < count_) {
-        beginRemoveRows(QModelIndex(), wanted, count_ - 1);
-        count_ = wanted;
-        endRemoveRows();
-    } else if (wanted > count_) {
-        beginInsertRows(QModelIndex(), count_, wanted - 1);
-        count_ = wanted;
-        endInsertRows();
+    int wanted = 0;
+    if (ds && !keys_.empty()) {
+        wanted = sortAllRows(ds);
+    } else if (ds) {
+        readUpToCurrent(ds, std::max(batch_, ds->recNo()));
+        wanted = std::min(rowsAvailable(ds), std::max(batch_, ds->recNo()));
     }
-    appearanceChanged();
-    if (!replaced && count_ > 0 && columnCount() > 0) {
+    setShownCount(wanted);
+    rowsMoved();
+}
+
+// Anything may have changed (changes committed, controls enabled again after changes they did not
+// see): as many rows as before stay shown as far as the dataset has them, the current record
+// among them, and every cell is drawn again.
+void GridModel::redisplay() {
+    ++changing_;
+    const auto done = qScopeGuard([this] { --changing_; });
+    Dataset* ds = dataSet();
+    int wanted = 0;
+    if (ds && !keys_.empty()) {
+        wanted = sortAllRows(ds);
+    } else if (ds) {
+        const int needed = std::max(count_, ds->recNo());
+        readUpToCurrent(ds, needed);
+        wanted = std::clamp(needed, 0, rowsAvailable(ds));
+        order_.clear();
+        inverse_.clear();
+    }
+    setShownCount(wanted);
+    if (count_ > 0 && columnCount() > 0) {
+        appearanceChanged();
         emit dataChanged(index(0, 0), index(count_ - 1, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
     }
+    rowsMoved();
+}
+
+// Sorted rows are all read and ordered again.
+int GridModel::sortAllRows(Dataset* ds) {
+    try {
+        ds->fetchAll();
+    } catch (...) {
+        reportLater(std::current_exception());
+    }
+    buildOrder();
+    return int(order_.size());
+}
+
+void GridModel::rowInserted(int row) {
+    if (sorted()) return redisplay();
+    ++changing_;
+    const auto done = qScopeGuard([this] { --changing_; });
+    if (row <= count_) {
+        beginInsertRows(QModelIndex(), row, row);
+        ++count_;
+        endInsertRows();
+    } else {
+        showRows(row + 1);  // beyond the rows shown: the view shows the rows up to it
+    }
+    rowsMoved();
+}
+
+void GridModel::rowDeleted(int row) {
+    if (sorted()) return redisplay();
+    ++changing_;
+    const auto done = qScopeGuard([this] { --changing_; });
+    if (row < count_) {
+        beginRemoveRows(QModelIndex(), row, row);
+        --count_;
+        endRemoveRows();
+    }
+    if (Dataset* ds = dataSet()) showRows(ds->recNo());
+    rowsMoved();
+}
+
+void GridModel::rowChanged(int row) {
+    if (sorted()) return redisplay();
+    if (row >= 0 && row < count_ && columnCount() > 0) {
+        appearanceChanged();
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, row, row);
+    }
+    emit rowsRefreshed();
+}
+
+// Rows came or went: cells are drawn anew, summaries follow and the view finds the current record.
+void GridModel::rowsMoved() {
+    appearanceChanged();
     errorReported_ = false;
     emit rowsRefreshed();
     emit currentRecordMoved();
@@ -266,7 +307,7 @@ int compareValues(const QVariant& a, const QVariant& b, FieldType type, const QC
 
 void GridModel::buildOrder() {
     Dataset* ds = dataSet();
-    const int n = displayRows(ds);
+    const int n = rowsAvailable(ds);
     order_.resize(size_t(n));
     std::iota(order_.begin(), order_.end(), 0);
     struct Key {
@@ -299,7 +340,7 @@ void GridModel::setSortKeys(std::vector<GridSortKey> keys) {
     keys_ = std::move(keys);
     if (dataSet()) {
         if (!keys_.empty()) dataSet()->fetchAll();
-        refresh(false);
+        redisplay();
     }
     emit rowsSorted();
 }
@@ -570,68 +611,75 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 // ---------------------------------------------------------------- dataset events
 
 void GridModel::columnsChanged() {
-    const Changing changing(changing_);
+    ++changing_;
+    const auto done = qScopeGuard([this] { --changing_; });
     beginResetModel();
     resolveFields();
     Dataset* ds = dataSet();
     if (!ds) {
-        shown_ = 0;
         order_.clear();
         inverse_.clear();
+        count_ = 0;
+    } else if (!keys_.empty()) {
+        ds->fetchAll();
+        buildOrder();
+        count_ = int(order_.size());
     } else {
-        if (!keys_.empty()) {
-            ds->fetchAll();
-            shown_ = ds->rowsRead();
-            buildOrder();
-        }
-        shown_ = std::min(shown_, ds->rowsRead());
+        count_ = std::min(count_, rowsAvailable(ds));
     }
-    count_ = order_.empty() ? displayRows(ds) : int(order_.size());
     appearanceChanged();
     endResetModel();
     emit rowsRefreshed();
     emit currentRecordMoved();
 }
 
-void GridModel::dataEvent(db::DataEvent event, db::Field* field) {
+void GridModel::dataEvent(db::DataEvent event, db::Field* field, int row) {
     switch (event) {
         case db::DataEvent::ActiveChanged:
         case db::DataEvent::LayoutChanged:
             grid_->datasetLayoutChanged();
             resolveFields();
-            if (!dataSet()) order_.clear();
-            refresh(true);
+            replaceRows();
             break;
         case db::DataEvent::DataSetChanged:
             resolveFields();  // also after controls were disabled while the dataset re-opened
-            refresh(false);
+            redisplay();
+            break;
+        case db::DataEvent::RowInserted:
+            rowInserted(row);
+            break;
+        case db::DataEvent::RowDeleted:
+            rowDeleted(row);
+            break;
+        case db::DataEvent::RowChanged:
+            rowChanged(row);
             break;
         case db::DataEvent::Scrolled: {
             Dataset* ds = dataSet();
-            if (ds && order_.empty()) showStoredRows(ds->recNo());
-            const int row = currentViewRow();
+            if (ds && !sorted()) showRows(ds->recNo());
+            const int current = currentViewRow();
             appearanceChanged();
-            if (row >= 0) emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
+            if (current >= 0) emit headerDataChanged(Qt::Vertical, 0, count_ - 1);
             emit currentRecordMoved();
             break;
         }
         case db::DataEvent::RecordChanged: {
             appearanceChanged();
-            const int row = currentViewRow();
-            if (row >= 0 && columnCount() > 0) {
+            const int current = currentViewRow();
+            if (current >= 0 && columnCount() > 0) {
                 int first = 0, last = columnCount() - 1;
                 if (field) {
                     for (int c = 0; c < columnCount(); ++c)
                         if (fieldIndex(c) == field->index()) first = last = c;
                 }
-                emit dataChanged(index(row, first), index(row, last));
+                emit dataChanged(index(current, first), index(current, last));
             }
             emit rowsRefreshed();
             break;
         }
         case db::DataEvent::StateChanged: {
-            const int row = currentViewRow();
-            if (row >= 0) emit headerDataChanged(Qt::Vertical, row, row);
+            const int current = currentViewRow();
+            if (current >= 0) emit headerDataChanged(Qt::Vertical, current, current);
             break;
         }
         case db::DataEvent::UpdateRecord:

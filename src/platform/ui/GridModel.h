@@ -93,7 +93,7 @@ public:
     // Colours or selection changed: recompute what cells look like.
     void appearanceChanged();
 
-    void dataEvent(db::DataEvent event, db::Field* field) override;
+    void dataEvent(db::DataEvent event, db::Field* field, int row) override;
     void dataSourceDestroyed(db::DataSource*) override { source_ = nullptr; }
 
 signals:
@@ -108,9 +108,17 @@ signals:
 private:
     struct Cell;
     void resolveFields();
-    void refresh(bool replaced);
-    void showStoredRows(int stored);
-    int displayRows(db::Dataset* ds) const;
+    static int rowsAvailable(db::Dataset* ds);
+    void showRows(int wanted);
+    void setShownCount(int wanted);
+    void readUpToCurrent(db::Dataset* ds, int wanted);
+    void replaceRows();
+    void redisplay();
+    int sortAllRows(db::Dataset* ds);
+    void rowInserted(int row);
+    void rowDeleted(int row);
+    void rowChanged(int row);
+    void rowsMoved();
     void buildOrder();
     const Cell& cell(int viewRow, int column) const;
     void reportLater(std::exception_ptr error) const;
@@ -122,11 +130,10 @@ private:
     GridBase* grid_;
     db::DataSource* source_ = nullptr;
     std::vector<int> fieldIndex_;
-    int shown_ = 0;  // dataset rows (stored, not counting a record being inserted) shown
-    int count_ = 0;  // rows the view knows
+    // Rows the view shows: the dataset's first rows (a record being inserted counted where it
+    // stands), or all of them in the sorted order.
+    int count_ = 0;
     int batch_ = 32;
-    int lastRowsRead_ = 0;
-    bool wasInserting_ = false;
     std::vector<GridSortKey> keys_;
     std::vector<int> order_;    // view row -> dataset row while sorted
     std::vector<int> inverse_;  // dataset row -> view row while sorted

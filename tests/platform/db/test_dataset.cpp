@@ -158,7 +158,7 @@ TEST_F(DatasetTest, LocateAndBookmarksFindRowsAfterEdits) {
 
 class Recorder : public DataLink {
 public:
-    void dataEvent(DataEvent event, Field*) override { events.push_back(event); }
+    void dataEvent(DataEvent event, Field*, int) override { events.push_back(event); }
     void dataSourceDestroyed(DataSource*) override {}
     std::vector<DataEvent> events;
 };

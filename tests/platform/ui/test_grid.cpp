@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -236,6 +237,86 @@ TEST_P(GridKindTest, ShowsTheRecordBeingInsertedOrEditedAndReplacesRowsOnRequery
     items->open();
     EXPECT_EQ(columnTexts(1), QStringList({"Bucha", "Chave"}));
     EXPECT_EQ(grid->currentRow(), 0);
+}
+
+// Inserts, posts, deletes and cached changes undone over a list still being read: each change shows
+// at its row, the current row follows the record, and no row is ever shown twice.
+TEST_P(GridKindTest, RowChangesOfAHalfReadListShowAtTheirRowsWithoutReadingTheRest) {
+    exec(R"(CREATE TABLE "KELMO.BIG"(ID INTEGER PRIMARY KEY, NOME VARCHAR2(40));
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
+            INSERT INTO "KELMO.BIG" SELECT i, 'Item ' || i FROM n)");
+    items = query({"SELECT ID, NOME FROM KELMO.BIG ORDER BY ID"});
+    items->setCachedUpdates(true);
+    items->setUpdateObject(&update);
+    items->open();
+    source.setDataSet(items.get());
+    make(GetParam());
+    const int shown = grid->rowCount();
+    ASSERT_GT(shown, 12);
+
+    auto rowsAsShown = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_FALSE(items->allRowsRead());
+        EXPECT_EQ(grid->currentRow(), items->recNo() - 1);
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            texts << grid->text(r, 1);
+            EXPECT_EQ(texts.last(), items->rowValue(r, 1).toString()) << "row " << r;
+        }
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size()) << "a row shown twice";
+        return texts;
+    };
+    auto item = [](int n) { return QStringLiteral("Item %1").arg(n); };
+
+    items->setRecNo(10);
+    items->insert();
+    items->fieldByName("ID").setAsInteger(0);
+    items->fieldByName("NOME").setAsString("Nova");
+    EXPECT_EQ(grid->rowCount(), shown + 1);
+    items->post();
+    QStringList texts = rowsAsShown("insert and post");
+    EXPECT_EQ(grid->rowCount(), shown + 1);
+    EXPECT_EQ(texts.mid(8, 3), QStringList({item(9), "Nova", item(10)}));
+
+    items->setRecNo(3);
+    items->deleteRecord();
+    texts = rowsAsShown("delete");
+    EXPECT_EQ(grid->rowCount(), shown);
+    EXPECT_EQ(texts.mid(1, 2), QStringList({item(2), item(4)}));
+    EXPECT_EQ(items->fieldByName("NOME").asString(), item(4));
+
+    items->insert();
+    EXPECT_EQ(grid->rowCount(), shown + 1);
+    EXPECT_EQ(grid->text(2, 1), "");
+    items->cancel();
+    texts = rowsAsShown("insert cancelled");
+    EXPECT_EQ(grid->rowCount(), shown);
+    EXPECT_EQ(texts.mid(1, 2), QStringList({item(2), item(4)}));
+
+    items->setRecNo(5);
+    items->deleteRecord();
+    items->deleteRecord();
+    EXPECT_EQ(grid->rowCount(), shown - 2);
+    items->cancelUpdates();
+    texts = rowsAsShown("changes undone");
+    ASSERT_EQ(grid->rowCount(), shown);
+    for (int r = 0; r < shown; ++r) EXPECT_EQ(texts[r], item(r + 1));
+
+    // Scrolling on reads the next rows after those shown, still none of them twice.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_GT(grid->rowCount(), shown);
+    texts = rowsAsShown("scrolled");
+    for (int r = 0; r < texts.size(); ++r) EXPECT_EQ(texts[r], item(r + 1));
+
+    // A record appended goes after the last row, which the view then shows.
+    items->append();
+    EXPECT_TRUE(items->allRowsRead());
+    EXPECT_EQ(grid->rowCount(), 100001);
+    EXPECT_EQ(grid->currentRow(), 100000);
+    items->cancel();
+    EXPECT_EQ(grid->rowCount(), 100000);
+    EXPECT_EQ(grid->text(99999, 1), item(100000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridKindTest, ::testing::Values(Kind::DataGrid, Kind::TableView), kindName);
