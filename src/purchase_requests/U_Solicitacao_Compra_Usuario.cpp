@@ -3,12 +3,14 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "purchase_requests/U_Solicitacao_Compra2_Novo_Legenda.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Funcoes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace purchase_requests {
@@ -50,8 +52,19 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     setObjectName(QStringLiteral("F_Solicitacao_Compra_Usuario"));
     setWindowTitle(QStringLiteral("Solicitação de Compra Usuário"));
     resize(1000, 560);
+    buildMainStatement();
+    buildUpdateStatements();
+    buildCompanyList();
+    buildToolBarAndMenu();
+    buildParameterPanel();
+    buildGrid();
+    MainTable.afterInsert = [this](db::Dataset&) { MainTableAfterInsert(); };
+    MainTable.beforeDelete = [this](db::Dataset&) { MainTableBeforeDelete(); };
+}
 
-    // ------------------------------------------------------------ statements
+// The requests of the chosen company (0: every company) over the period, in the statuses ticked.
+// Filters and sorts go after the outer level; the inner statement carries no markers.
+void TF_Solicitacao_Compra_Usuario::buildMainStatement() {
     MainTable.sql().setLines({
         QStringLiteral("SELECT T.*"),
         QStringLiteral("FROM ("),
@@ -94,7 +107,10 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     MainTable.paramByName(QStringLiteral("UTILIZA_BAIXA")).setDataType(db::FieldType::Integer);
     MainTable.paramByName(QStringLiteral("DATA_INICIAL")).setDataType(db::FieldType::DateTime);
     MainTable.paramByName(QStringLiteral("DATA_FINAL")).setDataType(db::FieldType::DateTime);
+}
 
+// The request's own columns, written by the editor's save and delete.
+void TF_Solicitacao_Compra_Usuario::buildUpdateStatements() {
     const QString colunas = QStringLiteral(
         "ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, ANO_PROCESSO, "
         "NUMERO_PROCESSO, "
@@ -149,7 +165,9 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
         QStringLiteral(" WHERE ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO"),
         QStringLiteral("   AND NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO"),
     });
+}
 
+void TF_Solicitacao_Compra_Usuario::buildCompanyList() {
     Q_Empresa.objectName = QStringLiteral("Q_Empresa");
     Q_Empresa.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ codigo_empresa,"),
@@ -161,8 +179,9 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
         QStringLiteral("ORDER BY 2"),
     });
     DS_Empresa.objectName = QStringLiteral("DS_Empresa");
+}
 
-    // ------------------------------------------------------------ tool bar and menu
+void TF_Solicitacao_Compra_Usuario::buildToolBarAndMenu() {
     B_Novo->setHint(B_Novo->hint(), true);
     B_Pesquisa_Principal->hide();
     B_Pesquisa_Principal->setEnabled(false);
@@ -176,7 +195,10 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     Legenda1 = PopupMenu1->addItem(QStringLiteral("Legenda1"), QStringLiteral("Legenda"),
                                    QKeySequence(Qt::CTRL | Qt::Key_L), [this] { Legenda1Click(); });
 
-    // ------------------------------------------------------------ parameter panel
+    B_Novo->onClick = [this] { B_NovoClick(); };
+}
+
+void TF_Solicitacao_Compra_Usuario::buildParameterPanel() {
     auto* column = static_cast<QVBoxLayout*>(layout());
     // The frame leaves a stretch under its tool bar; the grid takes that space here.
     for (int i = column->count() - 1; i >= 0; --i)
@@ -236,8 +258,10 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     panel->addWidget(gbSituacao, 0, 1, 4, 1);
     panel->setColumnStretch(2, 1);
     column->addWidget(PnlParametros);
+}
 
-    // ------------------------------------------------------------ grid
+void TF_Solicitacao_Compra_Usuario::buildGrid() {
+    auto* column = static_cast<QVBoxLayout*>(layout());
     cxGridPrincipal = new ui::GridControl(this);
     cxGridPrincipal->setObjectName(QStringLiteral("cxGridPrincipal"));
     cxGridPrincipalDBTV = new ui::GridTableView(cxGridPrincipal);
@@ -291,6 +315,7 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     cxGridPrincipalDBTV->onTitleClick = [this](ui::GridColumn& col) { cxGridPrincipalDBTVTitleClick(col); };
     ui::setPopupMenu(cxGridPrincipalDBTV, PopupMenu1);
     column->addWidget(cxGridPrincipal, 1);
+    cxGridPrincipalDBTV->onDblClick = [this] { cxGridPrincipalDBTVDblClick(); };
 }
 
 TF_Solicitacao_Compra_Usuario::~TF_Solicitacao_Compra_Usuario() {
@@ -299,6 +324,119 @@ TF_Solicitacao_Compra_Usuario::~TF_Solicitacao_Compra_Usuario() {
 
 QColor TF_Solicitacao_Compra_Usuario::corDaSituacao(const QCheckBox* box) {
     return box->palette().color(QPalette::WindowText);
+}
+
+// ---------------------------------------------------------------- life cycle and the editor
+
+void TF_Solicitacao_Compra_Usuario::FormCreate() {
+    TF_EntryGrid5::FormCreate();
+    editor_ = ui::Form::create<TF_Detalhe_Solicitacao_Compra_Usuario>(*this);
+    ui::Application::instance().adopt(editor_);
+    F_Detalhe_Solicitacao_Compra_Usuario = editor_;
+}
+
+void TF_Solicitacao_Compra_Usuario::FormDestroy() {
+    TF_EntryGrid5::FormDestroy();
+    auto* editor = std::exchange(editor_, nullptr);
+    if (editor) editor->release();
+}
+
+void TF_Solicitacao_Compra_Usuario::B_NovoClick() {
+    editor_->NovoRegistro(MainTable);
+}
+
+void TF_Solicitacao_Compra_Usuario::B_AlteraClick() {
+    TF_EntryGrid5::B_AlteraClick();
+    editor_->AlteraRegistro(MainTable);
+}
+
+void TF_Solicitacao_Compra_Usuario::B_ExcluiClick() {
+    TF_EntryGrid5::B_ExcluiClick();
+    editor_->ExcluiRegistro(MainTable);
+}
+
+void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVDblClick() {
+    B_Altera->click();
+}
+
+// ---------------------------------------------------------------- request rules
+
+bool TF_Solicitacao_Compra_Usuario::Material_Bloqueado(double codigo_material) {
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({
+        QStringLiteral("SELECT /*PRG# 2076*/ H.TIPO"),
+        QStringLiteral("  FROM KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL H"),
+        QStringLiteral(
+            " WHERE H.ID_HISTORICO_BLOQUEIO_MATERIAL = (SELECT MAX(H2.ID_HISTORICO_BLOQUEIO_MATERIAL)"),
+        QStringLiteral(
+            "                                             FROM KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL H2"),
+        QStringLiteral(
+            "                                            WHERE H2.CODIGO_MATERIAL = :CODIGO_MATERIAL)"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT M.SITUACAO TIPO"),
+        QStringLiteral("  FROM KELMO_MAT.MATERIAL M"),
+        QStringLiteral(" WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL H3"),
+        QStringLiteral("                    WHERE H3.CODIGO_MATERIAL = :CODIGO_MATERIAL)"),
+    });
+    db::Param& material = q.paramByName(QStringLiteral("CODIGO_MATERIAL"));
+    material.setDataType(db::FieldType::Float);
+    material.setAsFloat(codigo_material);
+    q.open();
+    return !q.isEmpty() && q.fieldByName(QStringLiteral("TIPO")).asString() == QLatin1String("B");
+}
+
+// The defaults of a new request, in this order: the user's employee and cost object, priority,
+// company, type, the next number (drawn now: an abandoned request leaves a gap), year, form and the
+// workstation's date.
+void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert() {
+    {
+        db::Query funcionario(QStringLiteral("Data_Base"));
+        funcionario.sql().setLines({
+            QStringLiteral("SELECT /*PRG# 2076*/ codigo_objeto_custo, codigo_funcionario"),
+            QStringLiteral("  FROM KELMO_RH.Funcionario"),
+            QStringLiteral(" WHERE UPPER(username) = UPPER(:username)"),
+        });
+        funcionario.paramByName(QStringLiteral("username")).setAsString(session::RetornaUsuarioBanco());
+        funcionario.open();
+        if (!funcionario.isEmpty()) {
+            MainTable.fieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"))
+                .setValue(funcionario.fieldByName(QStringLiteral("codigo_objeto_custo")).value());
+            MainTable.fieldByName(QStringLiteral("CODIGO_FUNCIONARIO"))
+                .setValue(funcionario.fieldByName(QStringLiteral("codigo_funcionario")).value());
+        }
+    }
+    MainTable.fieldByName(QStringLiteral("PRIORIDADE")).setAsInteger(0);
+    const QVariant escolhida = DBComboBoxEmpresa->keyValue();
+    const bool todas = db::isNull(escolhida) || db::variantToFloat(escolhida) == 0;
+    MainTable.fieldByName(QStringLiteral("CODIGO_EMPRESA"))
+        .setValue(todas ? session::EmpresaAtual() : escolhida);
+    MainTable.fieldByName(QStringLiteral("TIPO")).setAsInteger(1);
+    db::Query& numero = editor_->Q_Numero_Solicitacao;
+    numero.close();
+    numero.open();
+    MainTable.fieldByName(QStringLiteral("NUMERO_SOLICITACAO"))
+        .setAsInteger(numero.fieldByName(QStringLiteral("NUMERO")).asInteger());
+    numero.close();
+    const QDateTime agora = db::currentDateTime();
+    MainTable.fieldByName(QStringLiteral("ANO_SOLICITACAO")).setAsInteger(agora.date().year());
+    MainTable.fieldByName(QStringLiteral("FORMA")).setAsInteger(1);
+    MainTable.fieldByName(QStringLiteral("DATA")).setAsDateTime(agora);
+}
+
+// A request's attachments go first, inside the delete's own transaction.
+void TF_Solicitacao_Compra_Usuario::MainTableBeforeDelete() {
+    db::Query anexos(QStringLiteral("Data_Base"));
+    anexos.sql().setLines({
+        QStringLiteral("DELETE /*PRG# 2076*/ FROM KELMO_MAT.solicitacao_compra_anexos"),
+        QStringLiteral(" WHERE ano_solicitacao = :ano_solicitacao"),
+        QStringLiteral("   AND numero_solicitacao = :numero_solicitacao"),
+    });
+    anexos.paramByName(QStringLiteral("ano_solicitacao"))
+        .setValue(MainTable.fieldByName(QStringLiteral("ANO_SOLICITACAO")).value());
+    anexos.paramByName(QStringLiteral("numero_solicitacao"))
+        .setValue(MainTable.fieldByName(QStringLiteral("NUMERO_SOLICITACAO")).value());
+    anexos.execSQL();
 }
 
 // ---------------------------------------------------------------- showing and querying
@@ -378,10 +516,7 @@ void TF_Solicitacao_Compra_Usuario::B_PrintClick() {
 void TF_Solicitacao_Compra_Usuario::b_legendaClick() {
     auto* legenda = ui::Form::create<TF_Solicitacao_Compra2_Novo_Legenda>();
     ui::Application::instance().adopt(legenda);
-    struct Release {
-        TF_Solicitacao_Compra2_Novo_Legenda* form;
-        ~Release() { form->release(); }
-    } release{legenda};
+    const auto release = qScopeGuard([legenda] { legenda->release(); });
     legenda->showModal();
 }
 

@@ -15,6 +15,8 @@
 
 namespace purchase_requests {
 
+class TF_Detalhe_Solicitacao_Compra_Usuario;
+
 // "Solicitação de Compra Usuário": the purchase requests of a company (or of every company the
 // user may see) over a period, by status, each row drawn in the colour of its status.
 class TF_Solicitacao_Compra_Usuario : public framework::TF_EntryGrid5 {
@@ -58,8 +60,23 @@ public:
     // The font colour of a status check box, which is also the colour of that status's rows.
     static QColor corDaSituacao(const QCheckBox* box);
 
+    // The editor of this browser's requests, made when the window is created.
+    TF_Detalhe_Solicitacao_Compra_Usuario* editor() const { return editor_; }
+
+    // True when the material is blocked: its latest blocking entry, or without entries its own
+    // situation, says "B".
+    bool Material_Bloqueado(double codigo_material);
+
     // --- handlers
+    void FormCreate() override;
+    void FormDestroy() override;
     void FormShow() override;
+    virtual void B_NovoClick();
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    virtual void cxGridPrincipalDBTVDblClick();
+    virtual void MainTableAfterInsert();
+    virtual void MainTableBeforeDelete();
     void B_LocalizaClick() override;
     void B_PrintClick() override;
     virtual void DBComboBoxEmpresaCloseUp();
@@ -70,6 +87,14 @@ public:
     virtual void Legenda1Click();
 
 private:
+    void buildMainStatement();
+    void buildUpdateStatements();
+    void buildCompanyList();
+    void buildToolBarAndMenu();
+    void buildParameterPanel();
+    void buildGrid();
+
+    TF_Detalhe_Solicitacao_Compra_Usuario* editor_ = nullptr;
     ui::GridColumn* colunaTitulo_ = nullptr;
     bool tituloDescendente_ = false;
 };

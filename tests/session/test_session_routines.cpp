@@ -1,11 +1,13 @@
 #include "session/U_Funcoes.h"
 
-#include "support/HostDatabase.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/ToolBar.h"
+#include "support/HostDatabase.h"
 
 #include <QBuffer>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace session;
@@ -21,7 +23,8 @@ protected:
         QBuffer bmp(&logoBytes);
         bmp.open(QIODevice::WriteOnly);
         logo.save(&bmp, "BMP");
-        exec(R"(INSERT INTO KELMO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Kelmo Indústria Ltda'),
+        exec(
+            R"(INSERT INTO KELMO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Kelmo Indústria Ltda'),
                                                                               (2, 'Filial Sul');
                 INSERT INTO KELMO.USUARIO (USUARIO, NOME, CODIGO_EMPRESA) VALUES ('ANA', 'Ana Souza', 1))");
         run("UPDATE KELMO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1", {{"logo", logoBytes}});
@@ -53,8 +56,10 @@ TEST_F(SessionRoutines, CompanyNameLogoAndCurrentCompany) {
 }
 
 TEST_F(SessionRoutines, LookupsAnswerNullWhenNothingIsFound) {
-    EXPECT_EQ(BuscaCampo("KELMO_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", 2).toString(), "Filial Sul");
-    EXPECT_EQ(BuscaCampo("KELMO_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "CODIGO_EMPRESA > 1", 1), QVariant());
+    EXPECT_EQ(BuscaCampo("KELMO_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", 2).toString(),
+              "Filial Sul");
+    EXPECT_EQ(BuscaCampo("KELMO_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "CODIGO_EMPRESA > 1", 1),
+              QVariant());
     EXPECT_EQ(BuscaCampo("KELMO_FIS.EMPRESA", "Razao_social", "Codigo_Empresa", "", QVariant()), QVariant());
     EXPECT_EQ(BuscaConfig("Utiliza_Baixa_Solicit_Compra").toInt(), 0);
     EXPECT_THROW(BuscaConfig("NAO_EXISTE"), db::DatabaseError);
@@ -123,6 +128,8 @@ TEST(HabilitaCampos, DisablingKeepsEditBoxesEnabledButReadOnly) {
     auto* dataEdit = new ui::DBEdit("DBEdit1", group);
     auto* date = new ui::DBDateEdit("AdrockDBDateTimeEdit1", group);
     auto* button = new ui::ToolButton("SpeedButton6", "", group);
+    auto* push = new QPushButton("OK", group);
+    auto* radio = new QRadioButton("Estoque", group);  // not a kind the routine knows
     auto* label = new QLabel("Material", group);
     HabilitaCampos(&window, false);
     EXPECT_TRUE(edit->isEnabled());
@@ -131,6 +138,8 @@ TEST(HabilitaCampos, DisablingKeepsEditBoxesEnabledButReadOnly) {
     EXPECT_TRUE(dataEdit->isReadOnly());
     EXPECT_FALSE(date->isEnabled());
     EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(push->isEnabled());
+    EXPECT_TRUE(radio->isEnabled());
     EXPECT_TRUE(label->isEnabled());
     EXPECT_TRUE(group->isEnabled());
     HabilitaCampos(&window, true);

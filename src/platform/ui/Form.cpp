@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScopeGuard>
 
 namespace ui {
 
@@ -17,9 +18,17 @@ Form::Form(QWidget* parent) : QDialog(parent) {
     connect(qApp, &QApplication::focusChanged, this, &Form::focusChanged);
 }
 
-Form::~Form() { qApp->removeEventFilter(this); }
+Form::~Form() {
+    qApp->removeEventFilter(this);
+}
 
-void Form::runCreate() { onCreate(); }
+void FormReleaser::operator()(Form* form) const {
+    Application::instance().guard([form] { form->release(); });
+}
+
+void Form::runCreate() {
+    onCreate();
+}
 
 void Form::release() {
     if (!destroyed_) {
@@ -46,10 +55,7 @@ void Form::release(QWidget* widget) {
 ModalResult Form::showModal() {
     modalResult_ = ModalResult::None;
     ++modalLoop_;
-    struct Leave {
-        int& depth;
-        ~Leave() { --depth; }
-    } leave{modalLoop_};
+    const auto leave = qScopeGuard([this] { --modalLoop_; });
     setWindowModality(Qt::ApplicationModal);
     exec();
     if (modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
@@ -61,14 +67,18 @@ void Form::setModalResult(ModalResult result) {
     if (result != ModalResult::None && inModalLoop()) closeForm();
 }
 
-void Form::closeForm() { close(); }
+void Form::closeForm() {
+    close();
+}
 
 void Form::done(int result) {
     modalResult_ = ModalResult(result);
     close();
 }
 
-void Form::reject() { close(); }
+void Form::reject() {
+    close();
+}
 
 void Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -85,13 +95,16 @@ void Form::closeEvent(QCloseEvent* event) {
     CloseAction action = CloseAction::Hide;
     if (!Application::instance().guard([&] { onClose(action); })) action = CloseAction::None;
     switch (action) {
-        case CloseAction::None: event->ignore(); return;
+        case CloseAction::None:
+            event->ignore();
+            return;
         case CloseAction::Minimize:
             event->ignore();
             showMinimized();
             return;
         case CloseAction::Hide:
-        case CloseAction::Free: break;
+        case CloseAction::Free:
+            break;
     }
     if (inModalLoop()) {
         if (modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
@@ -121,10 +134,14 @@ namespace {
 QChar charOf(int key, const QString& text) {
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return QChar(13);
-        case Qt::Key_Escape: return QChar(27);
-        case Qt::Key_Backspace: return QChar(8);
-        default: break;
+        case Qt::Key_Enter:
+            return QChar(13);
+        case Qt::Key_Escape:
+            return QChar(27);
+        case Qt::Key_Backspace:
+            return QChar(8);
+        default:
+            break;
     }
     if (!text.isEmpty() && text.at(0).isPrint()) return text.at(0);
     return QChar();
@@ -188,9 +205,13 @@ void Form::setExitHandler(QWidget* control, std::function<void()> handler) {
         exitHandlers_.remove(control);
 }
 
-std::function<void()> Form::exitHandler(QWidget* control) const { return exitHandlers_.value(control); }
+std::function<void()> Form::exitHandler(QWidget* control) const {
+    return exitHandlers_.value(control);
+}
 
-std::function<void()> Form::takeExitHandler(QWidget* control) { return exitHandlers_.take(control); }
+std::function<void()> Form::takeExitHandler(QWidget* control) {
+    return exitHandlers_.take(control);
+}
 
 void Form::leaveControl(QWidget* control) {
     if (auto* data = dynamic_cast<DataControl*>(control)) data->commitEdit();
@@ -224,6 +245,8 @@ void Form::clearActiveControl() {
     inExit_ = false;
 }
 
-void Form::selectNext(bool forward) { focusNextPrevChild(forward); }
+void Form::selectNext(bool forward) {
+    focusNextPrevChild(forward);
+}
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 namespace ui {
 
@@ -22,11 +23,24 @@ public:
     virtual void commitEdit() = 0;
 };
 
+class Form;
+
+// Releases a form (its onDestroy first) when the owner lets it go; a failure of onDestroy goes to
+// the application's exception handler.
+struct FormReleaser {
+    void operator()(Form* form) const;
+};
+
+// Owner of a form made with Form::create.
+template <class T>
+using FormPtr = std::unique_ptr<T, FormReleaser>;
+
 // A window of the system: events of its life (create, show, activate, close, destroy), modal and
 // modeless showing, key preview, the shortcuts of its popup menus, and the exit of its fields.
 //
-// Create forms with Form::create<T>(...) so that onCreate runs once the object is complete, and
-// release them with release() so that onDestroy runs before the object goes.
+// Create forms with Form::create<T>(...) so that onCreate runs once the object is complete; the
+// owner it returns releases the form, so that onDestroy runs before the object goes. A form whose
+// owner is another object (the application) is let go of with the owner's release().
 class Form : public QDialog {
     Q_OBJECT
 public:

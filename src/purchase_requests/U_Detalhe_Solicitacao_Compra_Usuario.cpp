@@ -1,0 +1,1002 @@
+#include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario.h"
+
+#include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/Field.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/db/Values.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/MessageDialog.h"
+#include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
+#include "purchase_requests/U_SolicitacoesPendentes.h"
+#include "session/U_Funcoes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace purchase_requests {
+
+TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
+
+namespace {
+
+// The system colours the editor paints its code fields with.
+const QColor clWindow(0xFF, 0xFF, 0xFF);
+const QColor clMenu(0xF0, 0xF0, 0xF0);
+const QColor clBtnFace(0xF0, 0xF0, 0xF0);
+const QColor clSilver(0xC0, 0xC0, 0xC0);
+const QColor clNavy(0x00, 0x00, 0x80);
+
+const QString kEstoque = QStringLiteral("1");
+const QString kAplicacaoDireta = QStringLiteral("2");
+
+void paint(QWidget* control, const QColor& color) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Base, color);
+    control->setPalette(palette);
+}
+
+// A configuration value equal to `n` (Null equals nothing).
+bool configIs(const QVariant& value, int n) {
+    return !db::isNull(value) && db::variantToFloat(value) == n;
+}
+
+int configInt(const QString& column) {
+    const QVariant value = session::BuscaConfig(column);
+    return db::isNull(value) ? 0 : int(db::variantToInteger(value));
+}
+
+// A number written into a statement; Null as NULL.
+QString sqlNumber(const QVariant& value) {
+    if (db::isNull(value)) return QStringLiteral("NULL");
+    return QString::number(db::variantToFloat(value), 'g', 17);
+}
+
+QLabel* label(const QString& name, const QString& caption, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// A name shown beside a code: bold navy text bound to a display field.
+ui::DBText* nameText(const QString& name, db::DataSource* source, const QString& field, QWidget* parent) {
+    auto* text = new ui::DBText(name, parent);
+    text->bind(source, field);
+    QFont font = text->font();
+    font.setBold(true);
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, clNavy);
+    text->setPalette(palette);
+    return text;
+}
+
+// A small flat search button beside a code field.
+ui::ToolButton* searchButton(const QString& name, QWidget* parent) {
+    auto* b = new ui::ToolButton(name, QStringLiteral("..."), parent);
+    b->setFixedSize(22, 21);
+    return b;
+}
+
+ui::DBEdit* codeEdit(const QString& name, db::DataSource* source, const QString& field, QWidget* parent,
+                     int width = 80) {
+    auto* edit = new ui::DBEdit(name, parent);
+    edit->bind(source, field);
+    edit->setFixedWidth(width);
+    return edit;
+}
+
+// A code field, its search button and the name beside them, on one line.
+QHBoxLayout* codeLine(QWidget* edit, QWidget* button, QWidget* name) {
+    auto* line = new QHBoxLayout();
+    line->setSpacing(2);
+    line->addWidget(edit);
+    if (button) line->addWidget(button);
+    line->addSpacing(6);
+    if (name) line->addWidget(name, 1);
+    if (!name) line->addStretch(1);
+    return line;
+}
+
+QLabel* figure(const QString& name, QWidget* parent) {
+    auto* text = label(name, QStringLiteral("0,00"), parent);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    text->setMinimumWidth(90);
+    return text;
+}
+
+}  // namespace
+
+TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
+    TF_Solicitacao_Compra_Usuario& browser, QWidget* parent)
+    : TF_DetailGrid2(parent), browser_(browser) {
+    setObjectName(QStringLiteral("F_Detalhe_Solicitacao_Compra_Usuario"));
+    setWindowTitle(QStringLiteral("Detalhe Solicitação de Compra"));
+    buildHeader();
+    buildGeneralPage();
+    buildStatements();
+    bindHandlers();
+    resize(867, kAltura);
+}
+
+TF_Detalhe_Solicitacao_Compra_Usuario::~TF_Detalhe_Solicitacao_Compra_Usuario() {
+    if (F_Detalhe_Solicitacao_Compra_Usuario == this) F_Detalhe_Solicitacao_Compra_Usuario = nullptr;
+}
+
+// ---------------------------------------------------------------- building the window
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader() {
+    db::DataSource* ds = &browser_.DS_MainTable;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    // The frame leaves a stretch under its tool bar; the header and the pages take that space.
+    for (int i = column->count() - 1; i >= 0; --i)
+        if (column->itemAt(i)->spacerItem()) delete column->takeAt(i);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(108);
+    auto* grid = new QGridLayout(Panel1);
+    grid->setContentsMargins(8, 4, 8, 4);
+
+    AdrockDBRadioGroup1 = new ui::DBRadioGroup(QStringLiteral("AdrockDBRadioGroup1"),
+                                               QStringLiteral("Tipo Solicitação"), Panel1);
+    AdrockDBRadioGroup1->bind(ds, QStringLiteral("TIPO"));
+    AdrockDBRadioGroup1->setItems({QStringLiteral("Estoque"), QStringLiteral("Aplicação Direta")},
+                                  {kEstoque, kAplicacaoDireta});
+    delete AdrockDBRadioGroup1->layout();
+    auto* items = new QHBoxLayout(AdrockDBRadioGroup1);
+    for (QWidget* item : AdrockDBRadioGroup1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        items->addWidget(item);
+    // Not a tab stop, but the window can focus it.
+    AdrockDBRadioGroup1->setFocusPolicy(Qt::ClickFocus);
+
+    lblEmpresa = label(QStringLiteral("lblEmpresa"), QStringLiteral("Empresa"), Panel1);
+    DBEdit1 = codeEdit(QStringLiteral("DBEdit1"), ds, QStringLiteral("CODIGO_EMPRESA"), Panel1, 60);
+    b_Empresa = searchButton(QStringLiteral("b_Empresa"), Panel1);
+    txtRazaoSocial = nameText(QStringLiteral("txtRazaoSocial"), ds, QStringLiteral("RAZAO_SOCIAL"), Panel1);
+    lblSolicitacao = label(QStringLiteral("lblSolicitacao"), QStringLiteral("Solicitação"), Panel1);
+    DBEdit8 = codeEdit(QStringLiteral("DBEdit8"), ds, QStringLiteral("ANO_SOLICITACAO"), Panel1, 40);
+    DBEdit7 = codeEdit(QStringLiteral("DBEdit7"), ds, QStringLiteral("NUMERO_SOLICITACAO"), Panel1, 80);
+    lblData = label(QStringLiteral("lblData"), QStringLiteral("Data"), Panel1);
+    AdrockDBDateTimeEdit1 = new ui::DBDateEdit(QStringLiteral("AdrockDBDateTimeEdit1"), Panel1);
+    AdrockDBDateTimeEdit1->bind(ds, QStringLiteral("DATA"));
+    AdrockDBDateTimeEdit1->setFixedWidth(90);
+
+    auto* numero = new QHBoxLayout();
+    numero->addWidget(DBEdit8);
+    numero->addWidget(DBEdit7);
+    numero->addStretch(1);
+    grid->addWidget(AdrockDBRadioGroup1, 0, 0, 2, 1);
+    grid->addWidget(lblEmpresa, 0, 1);
+    grid->addLayout(codeLine(DBEdit1, b_Empresa, txtRazaoSocial), 1, 1);
+    grid->addWidget(lblSolicitacao, 2, 0);
+    grid->addWidget(lblData, 2, 1);
+    grid->addLayout(numero, 3, 0);
+    grid->addWidget(AdrockDBDateTimeEdit1, 3, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    column->addWidget(Panel1);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget();
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    Anexos = new QWidget();
+    Anexos->setObjectName(QStringLiteral("Anexos"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Geral"));
+    PageControl1->addTab(Anexos, QStringLiteral("Anexos"));
+    column->addWidget(PageControl1, 1);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeneralPage() {
+    db::DataSource* ds = &browser_.DS_MainTable;
+    QWidget* page = TabSheet1;
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setVerticalSpacing(3);
+
+    lblAlmoxarifado = label(QStringLiteral("lblAlmoxarifado"), QStringLiteral("Almoxarifado"), page);
+    DBEdit13 = codeEdit(QStringLiteral("DBEdit13"), ds, QStringLiteral("CODIGO_ALMOXARIFADO"), page);
+    B_Almoxarifado = searchButton(QStringLiteral("B_Almoxarifado"), page);
+    txtNomeAlmoxarifado =
+        nameText(QStringLiteral("txtNomeAlmoxarifado"), ds, QStringLiteral("NOME_ALMOXARIFADO"), page);
+
+    lblMaterial = label(QStringLiteral("lblMaterial"), QStringLiteral("Material"), page);
+    DBEdit2 = codeEdit(QStringLiteral("DBEdit2"), ds, QStringLiteral("CODIGO_MATERIAL"), page);
+    SpeedButton6 = searchButton(QStringLiteral("SpeedButton6"), page);
+    txtMaterial = nameText(QStringLiteral("txtMaterial"), ds, QStringLiteral("MATERIAL"), page);
+    lblFamilia = label(QStringLiteral("lblFamilia"), QStringLiteral("Família"), page);
+    txtFamilia = nameText(QStringLiteral("txtFamilia"), ds, QStringLiteral("FAMILIA"), page);
+    lblGrupo = label(QStringLiteral("lblGrupo"), QStringLiteral("Grupo"), page);
+    txtGrupo = nameText(QStringLiteral("txtGrupo"), ds, QStringLiteral("GRUPO"), page);
+
+    lblObservacao = label(QStringLiteral("lblObservacao"), QStringLiteral("Observação"), page);
+    DBMemo1 = new ui::DBMemo(QStringLiteral("DBMemo1"), page);
+    DBMemo1->bind(ds, QStringLiteral("OBSERVACAO"));
+    DBMemo1->setMaxLength(1024);
+    DBMemo1->setFixedHeight(48);
+    lblMarca = label(QStringLiteral("lblMarca"), QStringLiteral("Marca"), page);
+    DBEdit5 = new ui::DBEdit(QStringLiteral("DBEdit5"), page);
+    DBEdit5->bind(ds, QStringLiteral("MARCA"));
+    lblQtde = label(QStringLiteral("lblQtde"), QStringLiteral("Qtde"), page);
+    DBEdit3 = codeEdit(QStringLiteral("DBEdit3"), ds, QStringLiteral("QUANTIDADE"), page, 100);
+    txtUnidade = nameText(QStringLiteral("txtUnidade"), ds, QStringLiteral("UNIDADE_MEDIDA"), page);
+    lblPrevEntrega = label(QStringLiteral("lblPrevEntrega"), QStringLiteral("Prev. Entrega"), page);
+    AdrockDBDateTimeEdit2 = new ui::DBDateEdit(QStringLiteral("AdrockDBDateTimeEdit2"), page);
+    AdrockDBDateTimeEdit2->bind(ds, QStringLiteral("PREVISAO_ENTREGA"));
+    AdrockDBDateTimeEdit2->setFixedWidth(90);
+
+    lblSolicitante = label(QStringLiteral("lblSolicitante"), QStringLiteral("Solicitante"), page);
+    DBEdit11 = codeEdit(QStringLiteral("DBEdit11"), ds, QStringLiteral("CODIGO_FUNCIONARIO"), page);
+    b_usuario = searchButton(QStringLiteral("b_usuario"), page);
+    txtNomeFuncionario =
+        nameText(QStringLiteral("txtNomeFuncionario"), ds, QStringLiteral("NOME_FUNCIONARIO"), page);
+    lblOrdemServico = label(QStringLiteral("lblOrdemServico"), QStringLiteral("Ordem Serviço"), page);
+    edtOrdemServico =
+        codeEdit(QStringLiteral("edtOrdemServico"), ds, QStringLiteral("SEQUENCIAL_ORDEM_SERVICO"), page);
+    btnOrdemServico = searchButton(QStringLiteral("btnOrdemServico"), page);
+    txtOrdemServico = label(QStringLiteral("txtOrdemServico"), QString(), page);
+    txtOrdemServico->setFont(txtNomeFuncionario->font());
+    txtOrdemServico->setPalette(txtNomeFuncionario->palette());
+    lblUsoInterno = label(QStringLiteral("lblUsoInterno"), QStringLiteral("Uso Interno"), page);
+    DBMemo2 = new ui::DBMemo(QStringLiteral("DBMemo2"), page);
+    DBMemo2->bind(ds, QStringLiteral("USO_INTERNO"));
+    DBMemo2->setMaxLength(250);
+    DBMemo2->setFixedHeight(40);
+    DBCheckBox1 =
+        new ui::DBCheckBox(QStringLiteral("DBCheckBox1"), QStringLiteral("Prioridade Compra?"), page);
+    DBCheckBox1->valueChecked = QStringLiteral("1");
+    DBCheckBox1->valueUnchecked = QStringLiteral("0");
+    DBCheckBox1->bind(ds, QStringLiteral("PRIORIDADE"));
+
+    auto* quantidade = codeLine(DBEdit3, nullptr, txtUnidade);
+    quantidade->addSpacing(12);
+    quantidade->addWidget(lblPrevEntrega);
+    quantidade->addWidget(AdrockDBDateTimeEdit2);
+    auto* familia = new QHBoxLayout();
+    familia->addWidget(lblFamilia);
+    familia->addWidget(txtFamilia, 1);
+    familia->addWidget(lblGrupo);
+    familia->addWidget(txtGrupo, 1);
+
+    int row = 0;
+    grid->addWidget(lblAlmoxarifado, row, 0);
+    grid->addLayout(codeLine(DBEdit13, B_Almoxarifado, txtNomeAlmoxarifado), row++, 1);
+    grid->addWidget(lblMaterial, row, 0);
+    grid->addLayout(codeLine(DBEdit2, SpeedButton6, txtMaterial), row++, 1);
+    grid->addLayout(familia, row++, 1);
+    grid->addWidget(lblObservacao, row, 0, Qt::AlignTop);
+    grid->addWidget(DBMemo1, row++, 1);
+    grid->addWidget(lblMarca, row, 0);
+    grid->addWidget(DBEdit5, row++, 1);
+    grid->addWidget(lblQtde, row, 0);
+    grid->addLayout(quantidade, row++, 1);
+    grid->addWidget(lblSolicitante, row, 0);
+    grid->addLayout(codeLine(DBEdit11, b_usuario, txtNomeFuncionario), row++, 1);
+    grid->addWidget(lblOrdemServico, row, 0);
+    grid->addLayout(codeLine(edtOrdemServico, btnOrdemServico, txtOrdemServico), row++, 1);
+    grid->addWidget(lblUsoInterno, row, 0, Qt::AlignTop);
+    grid->addWidget(DBMemo2, row++, 1);
+    grid->addWidget(DBCheckBox1, row++, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* lower = new QVBoxLayout();
+    buildClassification(page);
+    lower->addWidget(GroupBox1);
+    buildStockPanel(page);
+    auto* panel = new QHBoxLayout();
+    panel->addWidget(gbEstoque);
+    panel->addWidget(gbConsumo);
+    panel->addWidget(gbPendencias);
+    lower->addLayout(panel);
+    grid->addLayout(lower, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildClassification(QWidget* page) {
+    db::DataSource* ds = &browser_.DS_MainTable;
+    GroupBox1 = new QGroupBox(QStringLiteral("Classificação Consumo"), page);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedHeight(72);
+    auto* grid = new QGridLayout(GroupBox1);
+    grid->setContentsMargins(8, 4, 8, 4);
+    Label15 = label(QStringLiteral("Label15"), QStringLiteral("Empenho"), GroupBox1);
+    DBEdit14 = codeEdit(QStringLiteral("DBEdit14"), ds, QStringLiteral("CODIGO_EMPENHO"), GroupBox1);
+    SpeedButton5 = searchButton(QStringLiteral("SpeedButton5"), GroupBox1);
+    txtDescricaoEmpenho =
+        nameText(QStringLiteral("txtDescricaoEmpenho"), ds, QStringLiteral("DESCRICAO_EMPENHO"), GroupBox1);
+    Label14 = label(QStringLiteral("Label14"), QStringLiteral("Objeto Custo"), GroupBox1);
+    DBEdit12 =
+        codeEdit(QStringLiteral("DBEdit12"), ds, QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO"), GroupBox1);
+    SpeedButton4 = searchButton(QStringLiteral("SpeedButton4"), GroupBox1);
+    txtDescricaoObjetoCusto = nameText(QStringLiteral("txtDescricaoObjetoCusto"), ds,
+                                       QStringLiteral("DESC_OBJETO_CUSTO_ORCAMENTO"), GroupBox1);
+    grid->addWidget(Label15, 0, 0);
+    grid->addLayout(codeLine(DBEdit14, SpeedButton5, txtDescricaoEmpenho), 0, 1);
+    grid->addWidget(Label14, 1, 0);
+    grid->addLayout(codeLine(DBEdit12, SpeedButton4, txtDescricaoObjetoCusto), 1, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildStockPanel(QWidget* page) {
+    auto group = [page](const QString& name, const QString& caption) {
+        auto* g = new QGroupBox(caption, page);
+        g->setObjectName(name);
+        new QGridLayout(g);
+        return g;
+    };
+    auto add = [this](QGroupBox* g, const QString& caption, const QString& name) {
+        auto* grid = static_cast<QGridLayout*>(g->layout());
+        const int row = grid->rowCount();
+        grid->addWidget(label(QStringLiteral("lbl_") + name, caption, g), row, 0);
+        QLabel* text = figure(name, g);
+        grid->addWidget(text, row, 1);
+        return text;
+    };
+    gbEstoque = group(QStringLiteral("gbEstoque"), QStringLiteral("Estoque"));
+    stEstoqueInicial = add(gbEstoque, QStringLiteral("Atual"), QStringLiteral("stEstoqueInicial"));
+    stEstoqueMinimo = add(gbEstoque, QStringLiteral("Mínimo"), QStringLiteral("stEstoqueMinimo"));
+    stEstoqueMaximo = add(gbEstoque, QStringLiteral("Máximo"), QStringLiteral("stEstoqueMaximo"));
+    gbEstoque->setEnabled(false);
+    gbConsumo = group(QStringLiteral("gbConsumo"), QStringLiteral("Consumo"));
+    stConsumoAtual = add(gbConsumo, QStringLiteral("Mês atual"), QStringLiteral("stConsumoAtual"));
+    stConsumoAnterior = add(gbConsumo, QStringLiteral("Mês anterior"), QStringLiteral("stConsumoAnterior"));
+    stConsumoTrimestral =
+        add(gbConsumo, QStringLiteral("Consumo Médio"), QStringLiteral("stConsumoTrimestral"));
+    gbConsumo->setEnabled(false);
+    gbPendencias = group(QStringLiteral("gbPendencias"), QString());
+    stSolicitacoesPendentes = add(gbPendencias, QStringLiteral("Solicitações Pendentes"),
+                                  QStringLiteral("stSolicitacoesPendentes"));
+    B_SolicitacoesPendentes = searchButton(QStringLiteral("B_SolicitacoesPendentes"), gbPendencias);
+    B_SolicitacoesPendentes->setHint(QStringLiteral("Solicitações Pendentes"), true);
+    static_cast<QGridLayout*>(gbPendencias->layout())->addWidget(B_SolicitacoesPendentes, 0, 2);
+    B_SolicitacoesPendentes->hide();
+    stOrdensPendentes =
+        add(gbPendencias, QStringLiteral("Ordens Pendentes"), QStringLiteral("stOrdensPendentes"));
+    stPrecoUltimaCompra =
+        add(gbPendencias, QStringLiteral("Preço da última compra"), QStringLiteral("stPrecoUltimaCompra"));
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::buildStatements() {
+    Q_Numero_Solicitacao.objectName = QStringLiteral("Q_Numero_Solicitacao");
+    Q_Numero_Solicitacao.sql().add(
+        QStringLiteral("SELECT /*PRG #1598*/ KELMO_MAT.SQ_SOLICITACAO_COMPRA.NEXTVAL \"NUMERO\" FROM DUAL"));
+
+    q_validacao.objectName = QStringLiteral("q_validacao");
+    q_validacao.sql().setLines({
+        QStringLiteral("SELECT /*PRG #1597*/ M.codigo_familia, M.codigo_grupo, M.codigo_material, "
+                       "M.codigo_almoxarifado, nvl(M.aplicacao_direta,0)aplicacao_direta, M.tipo_material"),
+        QStringLiteral("  FROM KELMO_MAT.Material M, KELMO_MAT.GRUPO_USUARIO U, KELMO_MAT.GRUPO G"),
+        QStringLiteral(" WHERE M.CODIGO_FAMILIA = G.CODIGO_FAMILIA"),
+        QStringLiteral("   AND M.CODIGO_GRUPO = G.CODIGO_GRUPO"),
+        QStringLiteral("   AND G.CODIGO_GRUPO = U.CODIGO_GRUPO"),
+        QStringLiteral("   AND U.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
+        QStringLiteral("   AND U.USUARIO         = TRIM(USER)"),
+        QStringLiteral("   AND G.ATIVO           = 1 "),
+        QStringLiteral("   AND U.SOLICITA_COMPRA = 1 "),
+        QStringLiteral("   AND M.codigo_material = :cod_material"),
+    });
+    q_validacao.paramByName(QStringLiteral("cod_material")).setDataType(db::FieldType::Float);
+
+    Q_Pesquisa_Material.objectName = QStringLiteral("Q_Pesquisa_Material");
+    Q_Pesquisa_Material.sql().setLines({
+        QStringLiteral("SELECT /*PRG #1598*/ MATERIAL.CODIGO_MATERIAL, MATERIAL.NOME MATERIAL, "
+                       "MATERIAL.CODIGO_FAMILIA, MATERIAL.CODIGO_GRUPO, MATERIAL.CODIGO_UNIDADE_MEDIDA,"),
+        QStringLiteral("       FAMILIA.NOME FAMILIA, GRUPO.NOME GRUPO, GRUPO.ATIVO GRUPO_ATIVO, "
+                       "UNIDADE_MEDIDA.DESCRICAO UNIDADE_MEDIDA, IDENTIFICACAO.COMPRA EFETUA_COMPRA"),
+        QStringLiteral(
+            "  FROM KELMO_MAT.MATERIAL, KELMO_MAT.FAMILIA, KELMO_MAT.GRUPO, KELMO_MAT.UNIDADE_MEDIDA, "
+            "KELMO_MAT.IDENTIFICACAO"),
+        QStringLiteral(" WHERE (MATERIAL.CODIGO_FAMILIA = GRUPO.CODIGO_FAMILIA)"),
+        QStringLiteral("   AND (MATERIAL.CODIGO_GRUPO = GRUPO.CODIGO_GRUPO)"),
+        QStringLiteral("   AND (GRUPO.CODIGO_FAMILIA = FAMILIA.CODIGO_FAMILIA)"),
+        QStringLiteral("   AND (MATERIAL.CODIGO_UNIDADE_MEDIDA = UNIDADE_MEDIDA.CODIGO_UNIDADE_MEDIDA)"),
+        QStringLiteral("   AND (IDENTIFICACAO.CODIGO_IDENTIFICACAO = MATERIAL.CODIGO_IDENTIFICACAO)"),
+        QStringLiteral("   AND (MATERIAL.CODIGO_MATERIAL=:material)"),
+    });
+    Q_Pesquisa_Material.paramByName(QStringLiteral("material")).setDataType(db::FieldType::Float);
+
+    Q_Lead_Time.objectName = QStringLiteral("Q_Lead_Time");
+    Q_Lead_Time.sql().setLines({
+        QStringLiteral("SELECT /*PRG #1598*/ NVL(LEAD_TIME,0) LEAD_TIME"),
+        QStringLiteral("  FROM KELMO_MAT.MATERIAL"),
+        QStringLiteral(" WHERE CODIGO_MATERIAL=:material"),
+    });
+    Q_Lead_Time.paramByName(QStringLiteral("material")).setDataType(db::FieldType::Float);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::bindHandlers() {
+    AdrockDBRadioGroup1->onClick = [this] { AdrockDBRadioGroup1Click(); };
+    setExitHandler(DBEdit1, [this] { DBEdit1Exit(); });
+    setExitHandler(DBEdit13, [this] { DBEdit13Exit(); });
+    setExitHandler(DBEdit2, [this] { DBEdit2Exit(); });
+    setExitHandler(DBEdit11, [this] { DBEdit11Exit(); });
+    setExitHandler(edtOrdemServico, [this] { edtOrdemServicoExit(); });
+    b_Empresa->onClick = [this] { b_EmpresaClick(); };
+    B_Almoxarifado->onClick = [this] { B_AlmoxarifadoClick(); };
+    SpeedButton6->onClick = [this] { SpeedButton6Click(); };
+    b_usuario->onClick = [this] { b_usuarioClick(); };
+    btnOrdemServico->onClick = [this] { btnOrdemServicoClick(); };
+    B_SolicitacoesPendentes->onClick = [this] { B_SolicitacoesPendentesClick(); };
+    keyHandlers_ = {
+        {DBEdit1, [this](int& k, Qt::KeyboardModifiers s) { DBEdit1KeyDown(k, s); }},
+        {DBEdit13, [this](int& k, Qt::KeyboardModifiers s) { DBEdit13KeyDown(k, s); }},
+        {DBEdit2, [this](int& k, Qt::KeyboardModifiers s) { DBEdit2KeyDown(k, s); }},
+        {DBEdit11, [this](int& k, Qt::KeyboardModifiers s) { DBEdit11KeyDown(k, s); }},
+        {DBEdit14, [this](int& k, Qt::KeyboardModifiers s) { DBEdit14KeyDown(k, s); }},
+        {DBEdit12, [this](int& k, Qt::KeyboardModifiers s) { DBEdit12KeyDown(k, s); }},
+        {edtOrdemServico, [this](int& k, Qt::KeyboardModifiers s) { edtOrdemServicoKeyDown(k, s); }},
+    };
+}
+
+// ---------------------------------------------------------------- helpers
+
+db::Query& TF_Detalhe_Solicitacao_Compra_Usuario::tabela() const {
+    return browser_.MainTable;
+}
+
+db::Field& TF_Detalhe_Solicitacao_Compra_Usuario::campo(const QString& name) const {
+    return tabela().fieldByName(name);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::focar(QWidget* control) {
+    control->setFocus(Qt::OtherFocusReason);
+    // The exit of the control being left may refuse and keep the focus.
+    if (isVisible() && focusWidget() && controlOf(focusWidget()) != control) ui::abort();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::recusar(QWidget* control) {
+    if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::OtherFocusReason);
+    ui::abort();
+}
+
+QVariant TF_Detalhe_Solicitacao_Compra_Usuario::pesquisar(const QString& sql, int defaultField) {
+    return lookup::F_PesquisaGlobal5->Open(sql, 1, defaultField, 3, lookup::pgWordSearch, QString());
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::searchKey(int& key, ui::ToolButton* button) {
+    if (key == Qt::Key_F3 && button->isEnabled()) button->click();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::onKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focused = focusWidget() ? controlOf(focusWidget()) : nullptr;
+    const auto handler = keyHandlers_.value(focused);
+    if (handler) handler(key, modifiers);
+}
+
+// ---------------------------------------------------------------- showing
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
+    PageControl1->setCurrentWidget(TabSheet1);
+    plano_contas_unificado = configInt(QStringLiteral("plano_contas_unificado"));
+    Utiliza_Baixa_Solicit_Compra = configInt(QStringLiteral("Utiliza_Baixa_Solicit_Compra"));
+    session::HabilitaCampos(Panel1, true);
+    session::HabilitaCampos(PageControl1, true);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{B_Grava, DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa})
+        control->setEnabled(true);
+    for (QWidget* edit : std::initializer_list<QWidget*>{DBEdit2, DBEdit3, DBEdit1}) paint(edit, clWindow);
+    GroupBox1->show();
+    atualiza_painel_estoque(campo(QStringLiteral("CODIGO_MATERIAL")).asFloat());
+    if (campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).asFloat() != 0)
+        txtOrdemServico->setText(campo(QStringLiteral("DESCRICAO_ORDEM_SERVICO")).asString());
+    else
+        txtOrdemServico->clear();
+    prepareForRecord();
+    const bool digitaData = !configIs(session::BuscaConfig(QStringLiteral("DATA_SOLICITACAO_COMPRA")), 0);
+    AdrockDBDateTimeEdit1->setReadOnly(!digitaData);
+    paint(AdrockDBDateTimeEdit1, digitaData ? clWindow : clSilver);
+    classificationByType();
+    serviceOrderByType();
+    TF_DetailGrid2::FormShow();
+}
+
+// What a new request, a request being changed and an approved one allow.
+void TF_Detalhe_Solicitacao_Compra_Usuario::prepareForRecord() {
+    if (tabela().state() == db::DatasetState::Insert) {
+        FirstTabField = AdrockDBRadioGroup1;
+        DBEdit1Exit();
+        DBEdit11Exit();
+        return;
+    }
+    AdrockDBRadioGroup1->setEnabled(false);
+    FirstTabField = AdrockDBDateTimeEdit1;
+    if (tabela().state() != db::DatasetState::Edit) return;
+    DBEdit8->setReadOnly(true);
+    DBEdit7->setReadOnly(true);
+    if (campo(QStringLiteral("NUMERO_PROCESSO")).asFloat() != 0) {
+        DBEdit2->setEnabled(false);
+        DBEdit3->setEnabled(false);
+        paint(DBEdit2, clMenu);
+        paint(DBEdit3, clMenu);
+        SpeedButton6->setEnabled(false);
+    }
+    if (configIs(session::BuscaConfig(QStringLiteral("utiliza_replicacao_dados")), 1)) {
+        DBEdit1->setEnabled(false);
+        b_Empresa->setEnabled(false);
+        paint(DBEdit1, clMenu);
+    }
+    if (campo(QStringLiteral("APROVADO")).asString() == QLatin1String("S")) {
+        session::HabilitaCampos(Panel1, false);
+        session::HabilitaCampos(PageControl1, false);
+        B_Grava->setEnabled(false);
+    }
+}
+
+// The classification group shows unless the unified chart leaves stock requests without one; the
+// window is shorter by the group's height when it is hidden.
+void TF_Detalhe_Solicitacao_Compra_Usuario::classificationByType() {
+    const bool mostra = plano_contas_unificado != 1 || campo(QStringLiteral("TIPO")).asString() != kEstoque;
+    Label15->setText(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil")
+                                                 : QStringLiteral("Empenho"));
+    GroupBox1->setVisible(mostra);
+    resize(width(), mostra ? kAltura : kAltura - GroupBox1->height());
+}
+
+// A service order belongs to requests of direct application only.
+void TF_Detalhe_Solicitacao_Compra_Usuario::serviceOrderByType() {
+    const bool estoque = AdrockDBRadioGroup1->itemIndex() == 0;
+    edtOrdemServico->setEnabled(!estoque);
+    btnOrdemServico->setEnabled(!estoque);
+    paint(edtOrdemServico, estoque ? clBtnFace : clWindow);
+    if (estoque && tabela().editing()) {
+        campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).clear();
+        txtOrdemServico->clear();
+    }
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_NovoClick() {
+    TF_DetailGrid2::B_NovoClick();
+    PageControl1->setCurrentWidget(TabSheet1);
+}
+
+// ---------------------------------------------------------------- request type
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::AdrockDBRadioGroup1Click() {
+    verifica_tipo_aplicacao();
+    classificationByType();
+    DBEdit2Exit();
+    if (campo(QStringLiteral("CODIGO_EMPENHO")).isNull() && GroupBox1->isVisible())
+        campo(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO")).clear();
+    serviceOrderByType();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_tipo_aplicacao() {
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().add(
+        QStringLiteral("SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL "
+                       "FROM KELMO_MAT.Material  WHERE codigo_material = :cod_material"));
+    q.paramByName(QStringLiteral("cod_material")).setValue(campo(QStringLiteral("CODIGO_MATERIAL")).value());
+    q.open();
+    if (q.isEmpty() || q.fieldByName(QStringLiteral("TIPO_MATERIAL")).asString() == QLatin1String("S") ||
+        q.fieldByName(QStringLiteral("APLICACAO_DIRETA")).asInteger() != 1 ||
+        campo(QStringLiteral("TIPO")).asString() != kEstoque)
+        return;
+    campo(QStringLiteral("TIPO")).setAsString(kAplicacaoDireta);
+    ui::messageDlg(QStringLiteral("Para o material informado, o tipo de Aplicação deve ser Direta."),
+                   ui::MsgKind::Warning, ui::mbOK);
+    recusar(AdrockDBRadioGroup1);
+}
+
+// ---------------------------------------------------------------- company
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit() {
+    if (DBEdit1->text().isEmpty()) return;
+    db::Query q(QStringLiteral("data_base"));
+    q.sql().add(QStringLiteral(
+        "select 1 from kelmo_fis.empresa e where kelmo.permissao_empresa(e.codigo_empresa) = 1 "
+        "and e.codigo_empresa = :p_codigo_empresa"));
+    q.paramByName(QStringLiteral("p_codigo_empresa"))
+        .setValue(campo(QStringLiteral("CODIGO_EMPRESA")).value());
+    q.open();
+    if (!q.isEmpty()) {
+        campo(QStringLiteral("RAZAO_SOCIAL"))
+            .setValue(session::BuscaCampo(QStringLiteral("KELMO_FIS.EMPRESA"), QStringLiteral("Razao_social"),
+                                          QStringLiteral("Codigo_Empresa"), QString(),
+                                          campo(QStringLiteral("CODIGO_EMPRESA")).value()));
+        return;
+    }
+    ui::messageDlg(QStringLiteral("Usuário não tem Permissão para esta Empresa! - Verifique!"),
+                   ui::MsgKind::Warning, ui::mbOK);
+    campo(QStringLiteral("RAZAO_SOCIAL")).clear();
+    DBEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::b_EmpresaClick() {
+    focar(DBEdit1);
+    const QVariant codigo = pesquisar(
+        QStringLiteral("select /*PRG #1598*/ codigo_empresa \"Código\", razao_social \"Razão Social\" from "
+                       "kelmo_fis.empresa  where kelmo.permissao_empresa(empresa.codigo_empresa) = 1"));
+    if (db::isNull(codigo)) return;
+    campo(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(db::variantToFloat(codigo));
+    DBEdit1Exit();
+}
+
+// ---------------------------------------------------------------- warehouse
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13Exit() {
+    if (DBEdit13->text().isEmpty()) {
+        campo(QStringLiteral("NOME_ALMOXARIFADO")).clear();
+        return;
+    }
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().add(QStringLiteral(
+        "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO , NOME FROM KELMO_MAT.V_ALMOXARIFADO A WHERE "
+        "CODIGO_EMPRESA = "
+        ":CODIGO_EMPRESA  AND CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO   AND EXISTS (SELECT 1 FROM "
+        "KELMO_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO )"));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(campo(QStringLiteral("CODIGO_EMPRESA")).value());
+    q.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setAsFloat(db::variantToFloat(DBEdit13->text()));
+    q.open();
+    if (q.isEmpty()) {
+        ui::messageDlg(QStringLiteral("Almoxarifado inexistente ou não pertence a empresa selecionada!"),
+                       ui::MsgKind::Warning, ui::mbOK);
+        recusar(DBEdit13);
+    }
+    campo(QStringLiteral("NOME_ALMOXARIFADO")).setValue(q.fieldByName(QStringLiteral("NOME")).value());
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_AlmoxarifadoClick() {
+    const QVariant codigo = pesquisar(
+        QStringLiteral("SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO \"Código\", NOME \"Descrição\"   FROM "
+                       "KELMO_MAT.V_ALMOXARIFADO  A  WHERE A.CODIGO_EMPRESA = ") +
+        sqlNumber(campo(QStringLiteral("CODIGO_EMPRESA")).value()) +
+        QStringLiteral("   AND EXISTS (SELECT 1 FROM KELMO_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = "
+                       "A.CODIGO_ALMOXARIFADO ) "));
+    if (db::isNull(codigo)) return;
+    campo(QStringLiteral("CODIGO_ALMOXARIFADO")).setValue(codigo);
+    DBEdit13Exit();
+}
+
+// ---------------------------------------------------------------- requester
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit() {
+    if (DBEdit11->text().isEmpty()) {
+        campo(QStringLiteral("NOME_FUNCIONARIO")).clear();
+        return;
+    }
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({QStringLiteral("SELECT /*PRG #1598*/ Codigo_Funcionario FROM KELMO_RH.Funcionario"),
+                      QStringLiteral("WHERE Codigo_Funcionario = :funcionario")});
+    q.paramByName(QStringLiteral("funcionario")).setAsInteger(db::variantToInteger(DBEdit11->text()));
+    q.open();
+    if (q.isEmpty()) {
+        ui::messageDlg(QStringLiteral("Funcionário Inexistente !"), ui::MsgKind::Error, ui::mbOK);
+        campo(QStringLiteral("NOME_FUNCIONARIO")).clear();
+        recusar(DBEdit11);
+    }
+    campo(QStringLiteral("NOME_FUNCIONARIO"))
+        .setValue(session::BuscaCampo(QStringLiteral("KELMO_RH.FUNCIONARIO"), QStringLiteral("nome"),
+                                      QStringLiteral("CODIGO_FUNCIONARIO"), QString(),
+                                      campo(QStringLiteral("CODIGO_FUNCIONARIO")).value()));
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick() {
+    focar(DBEdit11);
+    const QVariant codigo = pesquisar(QStringLiteral(
+        "Select /*PRG #1598*/ codigo_funcionario \"Código\", nome \"Nome\" from kelmo_rh.funcionario "));
+    if (db::isNull(codigo)) return;
+    campo(QStringLiteral("CODIGO_FUNCIONARIO")).setValue(codigo);
+    DBEdit11Exit();
+}
+
+// ---------------------------------------------------------------- service order
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit() {
+    if (edtOrdemServico->text().isEmpty()) {
+        txtOrdemServico->clear();
+        return;
+    }
+    db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({
+        QStringLiteral("SELECT os.descricao_ordem_servico, "),
+        QStringLiteral("       os.sequencial_ordem_servico "),
+        QStringLiteral("  FROM kelmo_man.ordem_servico os "),
+        QStringLiteral(" WHERE os.data_pre_encerramento IS NULL "),
+        QStringLiteral("   AND os.data_encerramento IS NULL "),
+        QStringLiteral("   AND os.sequencial_ordem_servico = :sequencial_ordem_servico"),
+    });
+    db::Param& sequencial = q.paramByName(QStringLiteral("sequencial_ordem_servico"));
+    sequencial.setDataType(db::FieldType::Integer);
+    sequencial.setAsInteger(db::variantToInteger(edtOrdemServico->text()));
+    q.open();
+    if (!q.isEmpty()) {
+        txtOrdemServico->setText(q.fieldByName(QStringLiteral("descricao_ordem_servico")).asString());
+        return;
+    }
+    ui::messageDlg(QStringLiteral("Ordem de Serviço Inexistente ou Encerrada!"), ui::MsgKind::Error,
+                   ui::mbOK);
+    edtOrdemServico->setFocus(Qt::OtherFocusReason);
+    txtOrdemServico->clear();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::btnOrdemServicoClick() {
+    focar(edtOrdemServico);
+    const QVariant codigo = pesquisar(
+        QStringLiteral(
+            "Select /*PRG #1597*/os.sequencial_ordem_servico \"Código\", os.data_abertura \"Data "
+            "Abertura\",  os.descricao_ordem_servico \"Descrição\" from kelmo_man.ordem_servico os WHERE "
+            "os.data_pre_encerramento IS NULL AND os.data_encerramento IS NULL order by os.data_abertura "
+            "desc"),
+        3);
+    if (db::isNull(codigo)) return;
+    campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).setValue(codigo);
+    edtOrdemServicoExit();
+}
+
+// ---------------------------------------------------------------- material
+
+namespace {
+
+// Refuses the material with an error message.
+[[noreturn]] void refuseMaterial(TF_Detalhe_Solicitacao_Compra_Usuario& editor, const QString& message) {
+    ui::messageDlg(message, ui::MsgKind::Error, ui::mbOK);
+    if (editor.DBEdit2->isEnabled() && editor.DBEdit2->isVisible())
+        editor.DBEdit2->setFocus(Qt::OtherFocusReason);
+    ui::abort();
+}
+
+}  // namespace
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit() {
+    db::Field& material = campo(QStringLiteral("CODIGO_MATERIAL"));
+    if (DBEdit2->text().isEmpty()) {
+        campo(QStringLiteral("MATERIAL")).clear();
+        if (tabela().state() == db::DatasetState::Insert) campo(QStringLiteral("PREVISAO_ENTREGA")).clear();
+        return;
+    }
+    if (browser_.Material_Bloqueado(material.asFloat()))
+        refuseMaterial(*this,
+                       QStringLiteral("Não é possível realizar esta operação com um material bloqueado !"));
+    checkMaterialInStock();
+    checkMaterialAllowed();
+    copyMaterialNames();
+    atualiza_painel_estoque(material.asFloat());
+    forecastDelivery();
+}
+
+// The material has a stock record (in the warehouse typed, when one is) of an active group, and a
+// stock request takes no material of direct application.
+void TF_Detalhe_Solicitacao_Compra_Usuario::checkMaterialInStock() {
+    db::Query q(QStringLiteral("Data_Base"));
+    db::SqlLines& sql = q.sql();
+    sql.setLines({
+        QStringLiteral(
+            "SELECT /*PRG #1598*/ DISTINCT M.codigo_familia, M.codigo_grupo, M.codigo_material, "
+            "A.codigo_almoxarifado, nvl(M.aplicacao_direta,0)aplicacao_direta, M.tipo_material, M.NOME"),
+        QStringLiteral("  FROM KELMO_MAT.ESTOQUE E"),
+        QStringLiteral("  JOIN KELMO_MAT.ALMOXARIFADO A ON E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO"),
+        QStringLiteral("  LEFT JOIN KELMO_MAT.ENDERECO_ALMOXARIFADO EA ON E.ID_ENDERECO_ALMOXARIFADO = "
+                       "EA.ID_ENDERECO_ALMOXARIFADO"),
+        QStringLiteral("  JOIN KELMO_MAT.MATERIAL M ON E.CODIGO_MATERIAL = M.CODIGO_MATERIAL"),
+        QStringLiteral("  JOIN KELMO_MAT.GRUPO G ON M.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND M.CODIGO_GRUPO = "
+                       "G.CODIGO_GRUPO"),
+        QStringLiteral(" WHERE M.CODIGO_MATERIAL = :COD_MATERIAL"),
+        QStringLiteral("   AND G.ATIVO = 1"),
+    });
+    if (campo(QStringLiteral("TIPO")).asString() == kEstoque)
+        sql.add(QStringLiteral("   AND nvl(M.APLICACAO_DIRETA,0) = 0"));
+    const bool almoxarifado = !DBEdit13->text().isEmpty();
+    if (almoxarifado) sql.add(QStringLiteral("   AND E.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO"));
+    sql.add(QStringLiteral(" ORDER BY M.NOME"));
+    q.paramByName(QStringLiteral("COD_MATERIAL")).setAsFloat(db::variantToFloat(DBEdit2->text()));
+    if (almoxarifado)
+        q.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setAsFloat(db::variantToFloat(DBEdit13->text()));
+    q.open();
+    if (!q.isEmpty()) return;
+    refuseMaterial(
+        *this,
+        Utiliza_Baixa_Solicit_Compra == 1
+            ? QStringLiteral("Material não cadastrado para o almoxarifado informado ou não Existente !")
+            : QStringLiteral("Material não Existente !"));
+}
+
+// The database user may ask to buy materials of the material's family and group.
+void TF_Detalhe_Solicitacao_Compra_Usuario::checkMaterialAllowed() {
+    q_validacao.close();
+    q_validacao.paramByName(QStringLiteral("cod_material")).setAsFloat(db::variantToFloat(DBEdit2->text()));
+    q_validacao.open();
+    const bool permitido = !q_validacao.isEmpty();
+    q_validacao.close();
+    if (!permitido)
+        refuseMaterial(
+            *this,
+            QStringLiteral("Usuário conectado não tem permissão para solicitar compra deste Material. "
+                           "Verificar permissão \"Solicitar Compra\" no cadastro de grupos de Família!"));
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::copyMaterialNames() {
+    Q_Pesquisa_Material.close();
+    Q_Pesquisa_Material.paramByName(QStringLiteral("material"))
+        .setValue(campo(QStringLiteral("CODIGO_MATERIAL")).value());
+    Q_Pesquisa_Material.open();
+    const auto closeQuery = qScopeGuard([this] { Q_Pesquisa_Material.close(); });
+    for (const char* name : {"MATERIAL", "FAMILIA", "GRUPO", "UNIDADE_MEDIDA"})
+        campo(QString::fromLatin1(name))
+            .setValue(Q_Pesquisa_Material.fieldByName(QString::fromLatin1(name)).value());
+    if (Q_Pesquisa_Material.fieldByName(QStringLiteral("EFETUA_COMPRA")).asFloat() == 0)
+        refuseMaterial(*this,
+                       QStringLiteral("ATENÇÃO: De acordo com a identificação deste material, ele não está "
+                                      "liberado para compra ! "));
+}
+
+// A new request's delivery forecast: the request date plus the material's lead time, fixed, when the
+// lead time is in use; otherwise the user types it.
+void TF_Detalhe_Solicitacao_Compra_Usuario::forecastDelivery() {
+    if (tabela().state() != db::DatasetState::Insert) return;
+    db::Query config(QStringLiteral("Data_Base"));
+    config.sql().add(QStringLiteral("SELECT /*PRG #1598*/ UTILIZA_LEAD_TIME FROM KELMO.CONFIG_KELMO"));
+    config.open();
+    db::Field& previsao = campo(QStringLiteral("PREVISAO_ENTREGA"));
+    if (!configIs(config.fieldByName(QStringLiteral("UTILIZA_LEAD_TIME")).value(), 1)) {
+        AdrockDBDateTimeEdit2->setEnabled(true);
+        previsao.clear();
+        return;
+    }
+    Q_Lead_Time.close();
+    Q_Lead_Time.paramByName(QStringLiteral("material"))
+        .setValue(campo(QStringLiteral("CODIGO_MATERIAL")).value());
+    Q_Lead_Time.open();
+    const double dias =
+        Q_Lead_Time.isEmpty() ? 0 : Q_Lead_Time.fieldByName(QStringLiteral("LEAD_TIME")).asFloat();
+    Q_Lead_Time.close();
+    previsao.setAsDateTime(
+        db::daysToDateTime(db::dateTimeToDays(campo(QStringLiteral("DATA")).asDateTime()) + dias));
+    AdrockDBDateTimeEdit2->setEnabled(false);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton6Click() {
+    focar(DBEdit2);
+    const QVariant codigo = pesquisar(materialSearchStatement());
+    if (db::isNull(codigo)) return;
+    campo(QStringLiteral("CODIGO_MATERIAL")).setValue(codigo);
+    DBEdit2Exit();
+}
+
+// The materials the user may ask for, not blocked, of active groups: with stock per warehouse, the
+// stock records of the warehouse typed (none without one).
+QString TF_Detalhe_Solicitacao_Compra_Usuario::materialSearchStatement() const {
+    QStringList sql{
+        QStringLiteral("SELECT /*PRG #1598*/ M.CODIGO_MATERIAL \"Código\", M.NOME \"Descrição\"")};
+    if (Utiliza_Baixa_Solicit_Compra == 1) {
+        sql << QStringLiteral("  FROM KELMO_MAT.ESTOQUE E")
+            << QStringLiteral(
+                   "  JOIN KELMO_MAT.ALMOXARIFADO A ON E.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO")
+            << QStringLiteral(
+                   "  LEFT JOIN KELMO_MAT.ENDERECO_ALMOXARIFADO EA ON E.ID_ENDERECO_ALMOXARIFADO = "
+                   "EA.ID_ENDERECO_ALMOXARIFADO")
+            << QStringLiteral("  JOIN KELMO_MAT.MATERIAL M ON E.CODIGO_MATERIAL = M.CODIGO_MATERIAL");
+    } else {
+        sql << QStringLiteral("  FROM KELMO_MAT.MATERIAL M");
+    }
+    sql << QStringLiteral(
+               "  JOIN KELMO_MAT.GRUPO G ON M.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND M.CODIGO_GRUPO = "
+               "G.CODIGO_GRUPO")
+        << QStringLiteral(
+               "  JOIN KELMO_MAT.GRUPO_USUARIO U ON U.CODIGO_FAMILIA = G.CODIGO_FAMILIA AND "
+               "U.CODIGO_GRUPO = G.CODIGO_GRUPO")
+        << QStringLiteral(" WHERE G.ATIVO = 1") << QStringLiteral("   AND U.USUARIO = TRIM(USER)")
+        << QStringLiteral("   AND U.SOLICITA_COMPRA = 1")
+        << QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL H")
+        << QStringLiteral("                    WHERE H.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND H.TIPO = 'B'")
+        << QStringLiteral(
+               "                      AND H.DATA = (SELECT MAX(H2.DATA) FROM "
+               "KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL H2")
+        << QStringLiteral(
+               "                                     WHERE H2.CODIGO_MATERIAL = M.CODIGO_MATERIAL))");
+    if (Utiliza_Baixa_Solicit_Compra == 1)
+        sql << QStringLiteral("   AND E.CODIGO_ALMOXARIFADO = ") + db::sql::quoteString(DBEdit13->text());
+    if (campo(QStringLiteral("TIPO")).asString() == kEstoque)
+        sql << QStringLiteral("   AND nvl(M.APLICACAO_DIRETA,0) = 0");
+    sql << QStringLiteral(" ORDER BY M.NOME");
+    return sql.join(QStringLiteral("\r\n"));
+}
+
+// ---------------------------------------------------------------- stock panel
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_painel_estoque(double codigo_material) {
+    const QList<QLabel*> textos{stEstoqueInicial,        stEstoqueMinimo,   stEstoqueMaximo,
+                                stConsumoAtual,          stConsumoAnterior, stConsumoTrimestral,
+                                stSolicitacoesPendentes, stOrdensPendentes, stPrecoUltimaCompra};
+    if (codigo_material <= 0) {
+        for (QLabel* texto : textos) texto->setText(QStringLiteral("0.00"));
+    } else {
+        db::Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines(stockPanelStatement());
+        const QVariant almoxarifado = campo(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
+        q.paramByName(QStringLiteral("codigo_almoxarifado")).setAsFloat(db::variantToFloat(almoxarifado));
+        q.paramByName(QStringLiteral("codigo_material")).setAsFloat(codigo_material);
+        q.paramByName(QStringLiteral("data_solicitacao"))
+            .setAsDateTime(campo(QStringLiteral("DATA")).asDateTime());
+        for (const char* name : {"codigo_empresa", "ano_solicitacao", "numero_solicitacao"}) {
+            db::Param& p = q.paramByName(QString::fromLatin1(name));
+            p.setDataType(db::FieldType::Float);
+            p.setValue(campo(QString::fromLatin1(name)).value());
+        }
+        q.open();
+        for (int i = 0; i < textos.size(); ++i) {
+            const double valor = q.isEmpty() ? 0 : q.field(i).asFloat();
+            textos[i]->setText(db::formatFloat(QStringLiteral("###,##0.00"), valor));
+        }
+    }
+    const QString pendentes = stSolicitacoesPendentes->text();
+    B_SolicitacoesPendentes->setVisible(pendentes != QLatin1String("0,00") &&
+                                        pendentes != QLatin1String("0.00"));
+}
+
+QStringList TF_Detalhe_Solicitacao_Compra_Usuario::stockPanelStatement() {
+    const QString w = QStringLiteral(
+        "decode(:codigo_almoxarifado, 0, nvl(e.codigo_almoxarifado,m.codigo_almoxarifado), "
+        ":codigo_almoxarifado)");
+    return {
+        QStringLiteral("select /*prg #1597*/"),
+        QStringLiteral("       kelmo_mat.estoque_atual_almoxarifado(m.codigo_material, ") + w +
+            QStringLiteral(", sysdate) estoque_atual,"),
+        QStringLiteral("       nvl(e.estoque_minimo, m.estoque_minimo) estoque_minimo,"),
+        QStringLiteral("       nvl(e.estoque_maximo, m.estoque_maximo) estoque_maximo,"),
+        QStringLiteral(
+            "       kelmo_mat.saidas(m.codigo_material, trunc(sysdate, 'MONTH'), sysdate, a.codigo_empresa) "
+            "consumo_mes_atual,"),
+        QStringLiteral("       kelmo_mat.saidas(m.codigo_material, add_months(trunc(sysdate, 'MONTH'), - 1), "
+                       "last_day(add_months(sysdate, - 1)), a.codigo_empresa) consumo_mes_anterior,"),
+        QStringLiteral(
+            "       nvl(kelmo_mat.pkg_solicitacao_compra.consumo_medio_trimestre(m.codigo_material, "
+            ":data_solicitacao, a.codigo_empresa),0) consumo_medio_trimestral,"),
+        QStringLiteral(
+            "       nvl(kelmo_mat.pkg_solicitacao_compra.quantidade_solicitacao(m.codigo_material, ") +
+            w +
+            QStringLiteral(", :codigo_empresa, :data_solicitacao, :ano_solicitacao, :numero_solicitacao),0) "
+                           "qtde_solicitacao_pendente,"),
+        QStringLiteral("       nvl(kelmo_mat.pkg_ordem_compra.quantidade_pendente(m.codigo_material, "
+                       ":codigo_empresa),0) "
+                       "oc_pendente,"),
+        QStringLiteral("       nvl(kelmo_mat.pkg_solicitacao_compra.valor_ultima_compra(m.codigo_material,"
+                       ":data_solicitacao, :codigo_empresa),0) preco_ultima_compra"),
+        QStringLiteral("  from kelmo_mat.material m"),
+        QStringLiteral("  join kelmo_mat.almoxarifado a on m.codigo_almoxarifado = a.codigo_almoxarifado"),
+        QStringLiteral("  left join kelmo_mat.estoque e on e.codigo_material = m.codigo_material"),
+        QStringLiteral(" where m.codigo_material = :codigo_material"),
+        QStringLiteral(
+            "   and nvl(e.codigo_almoxarifado,m.codigo_almoxarifado) = decode(:codigo_almoxarifado, 0, "
+            "m.codigo_almoxarifado, :codigo_almoxarifado)"),
+        QStringLiteral("   and e.ativo = 1"),
+    };
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick() {
+    auto pendentes = ui::Form::create<TF_SolicitacoesPendentes>(this);
+    const auto release = qScopeGuard([&] { pendentes->release(); });
+    pendentes->atualiza_Grid(
+        campo(QStringLiteral("CODIGO_MATERIAL")).asFloat(), campo(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
+        campo(QStringLiteral("CODIGO_ALMOXARIFADO")).asFloat(), campo(QStringLiteral("DATA")).asDateTime(),
+        campo(QStringLiteral("ANO_SOLICITACAO")).asFloat(),
+        campo(QStringLiteral("NUMERO_SOLICITACAO")).asFloat());
+    pendentes->showModal();
+}
+
+// ---------------------------------------------------------------- keys
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1KeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, b_Empresa);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13KeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, B_Almoxarifado);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2KeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, SpeedButton6);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11KeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, b_usuario);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14KeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, SpeedButton5);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit12KeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, SpeedButton4);
+}
+void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoKeyDown(int& Key, Qt::KeyboardModifiers) {
+    searchKey(Key, btnOrdemServico);
+}
+
+}  // namespace purchase_requests

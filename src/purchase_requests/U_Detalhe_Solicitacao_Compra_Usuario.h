@@ -1,0 +1,191 @@
+#pragma once
+
+#include "framework/C_DetailGrid2.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataControls.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <functional>
+
+namespace purchase_requests {
+
+class TF_Solicitacao_Compra_Usuario;
+
+// "Detalhe Solicitação de Compra": the editor of one purchase request of a browser's list. Its
+// controls are bound to the browser's DS_MainTable, so it always edits the browser's current row;
+// the browser's rules run when it saves or deletes.
+class TF_Detalhe_Solicitacao_Compra_Usuario : public framework::TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Detalhe_Solicitacao_Compra_Usuario(TF_Solicitacao_Compra_Usuario& browser,
+                                                   QWidget* parent = nullptr);
+    ~TF_Detalhe_Solicitacao_Compra_Usuario() override;
+
+    // The browser whose list this editor edits.
+    TF_Solicitacao_Compra_Usuario& browser() const { return browser_; }
+
+    // --- configuration, read on every show
+    int plano_contas_unificado = 0;
+    int Utiliza_Baixa_Solicit_Compra = 0;
+
+    // --- queries
+    db::Query Q_Numero_Solicitacao{QStringLiteral("Data_Base")};
+    db::Query q_validacao{QStringLiteral("Data_Base")};
+    db::Query Q_Pesquisa_Material{QStringLiteral("Data_Base")};
+    db::Query Q_Lead_Time{QStringLiteral("Data_Base")};
+
+    // --- header
+    QFrame* Panel1;
+    ui::DBRadioGroup* AdrockDBRadioGroup1;
+    QLabel* lblEmpresa;
+    ui::DBEdit* DBEdit1;
+    ui::ToolButton* b_Empresa;
+    ui::DBText* txtRazaoSocial;
+    QLabel* lblSolicitacao;
+    ui::DBEdit* DBEdit8;
+    ui::DBEdit* DBEdit7;
+    QLabel* lblData;
+    ui::DBDateEdit* AdrockDBDateTimeEdit1;
+
+    // --- pages
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1;
+    QWidget* Anexos;
+
+    // --- page "Geral"
+    QLabel* lblAlmoxarifado;
+    ui::DBEdit* DBEdit13;
+    ui::ToolButton* B_Almoxarifado;
+    ui::DBText* txtNomeAlmoxarifado;
+    QLabel* lblMaterial;
+    ui::DBEdit* DBEdit2;
+    ui::ToolButton* SpeedButton6;
+    ui::DBText* txtMaterial;
+    QLabel* lblFamilia;
+    ui::DBText* txtFamilia;
+    QLabel* lblGrupo;
+    ui::DBText* txtGrupo;
+    QLabel* lblObservacao;
+    ui::DBMemo* DBMemo1;
+    QLabel* lblMarca;
+    ui::DBEdit* DBEdit5;
+    QLabel* lblQtde;
+    ui::DBEdit* DBEdit3;
+    ui::DBText* txtUnidade;
+    QLabel* lblPrevEntrega;
+    ui::DBDateEdit* AdrockDBDateTimeEdit2;
+    QLabel* lblSolicitante;
+    ui::DBEdit* DBEdit11;
+    ui::ToolButton* b_usuario;
+    ui::DBText* txtNomeFuncionario;
+    QLabel* lblOrdemServico;
+    ui::DBEdit* edtOrdemServico;
+    ui::ToolButton* btnOrdemServico;
+    QLabel* txtOrdemServico;
+    QLabel* lblUsoInterno;
+    ui::DBMemo* DBMemo2;
+    ui::DBCheckBox* DBCheckBox1;
+
+    // Classification: commitment (or ledger account) and cost object.
+    QGroupBox* GroupBox1;
+    QLabel* Label15;
+    ui::DBEdit* DBEdit14;
+    ui::ToolButton* SpeedButton5;
+    ui::DBText* txtDescricaoEmpenho;
+    QLabel* Label14;
+    ui::DBEdit* DBEdit12;
+    ui::ToolButton* SpeedButton4;
+    ui::DBText* txtDescricaoObjetoCusto;
+
+    // Stock panel.
+    QGroupBox* gbEstoque;
+    QLabel* stEstoqueInicial;
+    QLabel* stEstoqueMinimo;
+    QLabel* stEstoqueMaximo;
+    QGroupBox* gbConsumo;
+    QLabel* stConsumoAtual;
+    QLabel* stConsumoAnterior;
+    QLabel* stConsumoTrimestral;
+    QGroupBox* gbPendencias;
+    QLabel* stSolicitacoesPendentes;
+    ui::ToolButton* B_SolicitacoesPendentes;
+    QLabel* stOrdensPendentes;
+    QLabel* stPrecoUltimaCompra;
+
+    // --- handlers
+    void FormShow() override;
+    void B_NovoClick() override;
+    virtual void AdrockDBRadioGroup1Click();
+    virtual void DBEdit1Exit();
+    virtual void b_EmpresaClick();
+    virtual void DBEdit13Exit();
+    virtual void B_AlmoxarifadoClick();
+    virtual void DBEdit11Exit();
+    virtual void b_usuarioClick();
+    virtual void edtOrdemServicoExit();
+    virtual void btnOrdemServicoClick();
+    virtual void DBEdit2Exit();
+    virtual void SpeedButton6Click();
+    virtual void B_SolicitacoesPendentesClick();
+    // F3 in a code field clicks its search button when that button is enabled.
+    virtual void DBEdit1KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void DBEdit13KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void DBEdit2KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void DBEdit11KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void DBEdit14KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void DBEdit12KeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    virtual void edtOrdemServicoKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+
+    // Refuses (with the warning, the focus on the type and a silent abort) a request of type
+    // "Estoque" for a material of direct application, switching it to "Aplicação Direta".
+    void verifica_tipo_aplicacao();
+    // Fills the stock panel for a material of the request's warehouse ("0.00" everywhere for none).
+    void atualiza_painel_estoque(double codigo_material);
+
+    // The height of the window with the classification group shown.
+    static constexpr int kAltura = 660;
+
+protected:
+    void onKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void buildHeader();
+    void buildGeneralPage();
+    void buildClassification(QWidget* page);
+    void buildStockPanel(QWidget* page);
+    void buildStatements();
+    void bindHandlers();
+
+    void prepareForRecord();
+    void classificationByType();
+    void serviceOrderByType();
+    void checkMaterialInStock();
+    void checkMaterialAllowed();
+    void copyMaterialNames();
+    void forecastDelivery();
+    QString materialSearchStatement() const;
+    static QStringList stockPanelStatement();
+
+    db::Query& tabela() const;
+    db::Field& campo(const QString& name) const;
+    // Gives a control the focus; a silent abort when the control being left refused to let it go.
+    void focar(QWidget* control);
+    // Puts the focus back on the field and ends the handler silently.
+    [[noreturn]] void recusar(QWidget* control);
+    // A search of the shared search dialog; Null when the user chose nothing.
+    QVariant pesquisar(const QString& sql, int defaultField = 2);
+    void searchKey(int& key, ui::ToolButton* button);
+
+    TF_Solicitacao_Compra_Usuario& browser_;
+    QHash<QWidget*, std::function<void(int&, Qt::KeyboardModifiers)>> keyHandlers_;
+};
+
+// The editor of the newest browser.
+extern TF_Detalhe_Solicitacao_Compra_Usuario* F_Detalhe_Solicitacao_Compra_Usuario;
+
+}  // namespace purchase_requests
