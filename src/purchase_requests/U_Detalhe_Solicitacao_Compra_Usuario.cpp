@@ -118,6 +118,8 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     buildGeneralPage();
     buildStatements();
     bindHandlers();
+    // The editor sets its height itself; its layout does not hold it to a minimum.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(867, kAltura);
 }
 

@@ -55,8 +55,7 @@ protected:
                 INSERT INTO KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL (ID_HISTORICO_BLOQUEIO_MATERIAL, CODIGO_MATERIAL,
                        DATA, TIPO) VALUES
                     (1, 101, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 'D'),
-                    (2, 101, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'B'),
-                    (3, 106, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'D');
+                    (2, 101, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'B');
                 INSERT INTO KELMO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL) VALUES
                     (10, 100), (10, 101), (10, 102), (10, 103), (10, 104), (10, 105), (10, 107), (11, 100);
                 INSERT INTO KELMO_MAN.ORDEM_SERVICO (SEQUENCIAL_ORDEM_SERVICO, CODIGO_EMPRESA,
@@ -122,6 +121,9 @@ protected:
                          Browser* owner = nullptr) {
         Browser* b = owner ? owner : browser();
         answers.onWindow(QStringLiteral("F_Detalhe_Solicitacao_Compra_Usuario"), [b, steps](QWidget*) {
+            // The offscreen platform does not activate a window shown again; a desktop does.
+            QApplication::setActiveWindow(b->editor());
+            QApplication::processEvents();
             steps(b->editor());
             if (b->editor()->isVisible()) b->editor()->hide();
         });
@@ -133,9 +135,10 @@ protected:
         testsupport::focus(to);
     }
 
-    // Types a code into a field of the shown editor and leaves it for another.
+    // Types a code into a field of the shown editor (empty: erases it) and leaves it for another.
     static void enter(QLineEdit* edit, const QString& text, QWidget* next) {
         testsupport::retype(edit, text);
+        if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);
         testsupport::focus(next);
     }
 
