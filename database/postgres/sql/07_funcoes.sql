@@ -52,7 +52,8 @@ SELECT CASE coluna WHEN 'EMPRESA' THEN s.empresa WHEN 'TELA' THEN s.tela END
  WHERE s.session_id = kelmo.session_id()
 $$;
 
--- Names the session's company or screen, outside the current transaction.
+-- Names the session's company or screen, outside the current transaction (a connection of its own
+-- for each change, so a name given again changes nothing).
 CREATE FUNCTION kelmo.grava_estado_sessao(coluna text, valor text) RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, public
@@ -60,6 +61,9 @@ CREATE FUNCTION kelmo.grava_estado_sessao(coluna text, valor text) RETURNS void
 BEGIN
     IF coluna NOT IN ('EMPRESA', 'TELA') THEN
         RAISE EXCEPTION USING MESSAGE = format('unknown session state: %s', coluna), ERRCODE = '22023';
+    END IF;
+    IF kelmo.estado_sessao(coluna) IS NOT DISTINCT FROM valor THEN
+        RETURN;
     END IF;
     PERFORM kelmo.executa_autonoma(
         format('INSERT INTO kelmo.sessao_estado (session_id, %1$I) VALUES (%2$L, %3$L) '
