@@ -140,8 +140,13 @@ void TF_Erro::SpeedButton1Click() { setModalResult(ui::ModalResult::Ok); }
 QString TF_Erro::technicalText() const {
     const QStringList lines = {QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(), QString(),
                                QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    // A text of several lines gives several lines: each one ends with CR LF, whatever it ended with.
     QString text;
-    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+    for (QString entry : lines) {
+        entry.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        for (const QString& line : entry.split(QLatin1Char('\n'))) text += line + QStringLiteral("\r\n");
+    }
     return text;
 }
 

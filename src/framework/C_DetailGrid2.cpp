@@ -6,6 +6,7 @@
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Funcoes.h"
 
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -135,15 +136,19 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
     MainTable = &MTable;
+    const bool wasEditing = MTable.editing();
     auto enableSaving = [this](bool on) {
         B_Grava->setEnabled(on);
         B_Novo->setEnabled(on);
         Grava1->setEnabled(on);
         Novo1->setEnabled(on);
+        consulting_ = !on;
     };
     enableSaving(false);
+    const auto restore = qScopeGuard([&] { enableSaving(true); });
     showModal();
-    enableSaving(true);
+    // Typing put the record into edit state; nothing typed in a consult window is kept.
+    if (!wasEditing && MainTable && MainTable->editing()) MainTable->cancel();
 }
 
 void TF_DetailGrid2::readPermissions() {
@@ -264,11 +269,19 @@ void TF_DetailGrid2::FormKeyPress(QChar& Key) {
 }
 
 void TF_DetailGrid2::FormClose(ui::CloseAction& Action) {
-    if (!MainTable || NO_Update || !MainTable->cachedUpdates()) return;
+    if (!MainTable || NO_Update || consulting_ || !MainTable->cachedUpdates()) return;
     // Text typed into the focused field and not left yet is a change too: it reaches the record
-    // before the question, so closing never drops it unasked.
-    if (auto* typed = dynamic_cast<ui::DataControl*>(activeControl())) typed->commitEdit();
-    if (!MainTable->updatesPending() && !session::HouveAlteracao(MainTable)) return;
+    // before the question, so closing never drops it unasked. Text the field cannot take is asked
+    // about as well: "No" drops it, "Yes" lets the save show why it cannot go on.
+    bool unconverted = false;
+    if (auto* typed = dynamic_cast<ui::DataControl*>(activeControl())) {
+        try {
+            typed->commitEdit();
+        } catch (const db::ConversionError&) {
+            unconverted = true;
+        }
+    }
+    if (!unconverted && !MainTable->updatesPending() && !session::HouveAlteracao(MainTable)) return;
     switch (ui::messageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                            ui::MsgKind::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel, this)) {
         case ui::ModalResult::Yes:

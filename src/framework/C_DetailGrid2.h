@@ -114,6 +114,8 @@ private:
     TSavedObject& saveState(QObject* component, const QString& className);
 
     TSavedObjects SavedObjects;
+    // Shown by ConsultaRegistro: closing neither asks nor saves.
+    bool consulting_ = false;
     // The window's show handler; detached while the window is locked for viewing.
     std::function<void()> showHandler_;
 };

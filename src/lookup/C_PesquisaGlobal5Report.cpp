@@ -252,7 +252,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
             sql.insert(whereLine + 1, QStringLiteral("AND ") + parametrosPesquisa.nomeCampoAtivo +
                                           QStringLiteral(" = ") + flag);
         }
-        Query.paramByName(kWordParameter).setAsString(condition.value);
+        bindWord(Query, condition);
         Query.open();
     }
     acceptSingleRow();

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lookup {
 
@@ -87,13 +88,22 @@ SearchCondition searchCondition(const QString& column, db::FieldType type, CaseM
                     predicate(operador),
                 predicateValue(operador, caseWord(word, mode))};
     }
+    // The word is read here, with the library's formats, and bound as a date or a number.
     if (type == db::FieldType::DateTime) {
-        return {QStringLiteral("WHERE TRUNC(%1) %2 TO_DATE(%3, 'DD/MM/YYYY')")
-                    .arg(quoted, operador, parameterReference()),
-                word.trimmed()};
+        const QDateTime day = db::textToDateTime(word);
+        return {QStringLiteral("WHERE TRUNC(%1) %2 %3").arg(quoted, operador, parameterReference()),
+                day.isValid() ? QVariant(db::makeDateTime(day.date())) : QVariant(), db::FieldType::DateTime};
     }
-    return {QStringLiteral("WHERE %1 %2 TO_NUMBER(%3)").arg(quoted, operador, parameterReference()),
-            word.trimmed()};
+    double number = 0;
+    const bool isNumber = db::textToFloat(word, &number) && std::isfinite(number);
+    return {QStringLiteral("WHERE %1 %2 %3").arg(quoted, operador, parameterReference()),
+            isNumber ? QVariant(number) : QVariant(), db::FieldType::Float};
+}
+
+void bindWord(db::Query& query, const SearchCondition& condition) {
+    db::Param& word = query.paramByName(kWordParameter);
+    word.setDataType(condition.type);
+    word.setValue(condition.value);
 }
 
 void putWhereLine(db::SqlLines& sql, const QString& whereLine) {
@@ -133,7 +143,7 @@ void runOrder(db::Query& query, const QString& column) {
 void runSearch(db::Query& query, const SearchCondition& condition) {
     query.close();
     putWhereLine(query.sql(), condition.line);
-    query.paramByName(kWordParameter).setAsString(condition.value);
+    bindWord(query, condition);
     query.open();
 }
 

@@ -33,18 +33,23 @@ QString predicate(const QString& operador);
 // operator asks for it.
 QString predicateValue(const QString& operador, const QString& word);
 
-// A WHERE line and the value of its parameter.
+// A WHERE line and the value of its parameter, of the parameter's type (Null finds nothing).
 struct SearchCondition {
     QString line;
-    QString value;
+    QVariant value;
+    db::FieldType type = db::FieldType::String;
 };
 
 // The search on `column`, a column of type `type` of the statement. The column is named in double
 // quotes. A pattern matches the column's text as the database shows it (a date as DD/MM/YYYY, a
 // number as text) under the case mode; a comparison on a date compares the day with the word read
-// as DD/MM/YYYY, on a number the number with the word read as a number, on text the text.
+// as DD/MM/YYYY, on a number the number with the word read as a number (a word that is no date or
+// no number finds nothing), on text the text.
 SearchCondition searchCondition(const QString& column, db::FieldType type, CaseMode mode,
                                 const QString& operador, const QString& word);
+
+// Binds the condition's value to the word's parameter of `query`.
+void bindWord(db::Query& query, const SearchCondition& condition);
 
 // Replaces the lines from the WHERE marker up to the ORDER BY marker by the marker and `whereLine`.
 void putWhereLine(db::SqlLines& sql, const QString& whereLine);

@@ -90,7 +90,9 @@ void TDataModule_Library::Database1AfterConnect() {
     // The role's password is a deployment setting; the engine's errors never carry the statement.
     const QString rolePassword = DeploymentSettings::load().rolePassword;
     if (rolePassword.isEmpty())
-        throw db::Error(QStringLiteral("The password of the role KELMO_USER is not configured (KELMO_ROLE_PASSWORD)"));
+        throw db::Error(
+            QStringLiteral("A senha de acesso ao banco de dados não está configurada. Procure o "
+                           "administrador do sistema.\nRolePassword (KELMO_ROLE_PASSWORD)"));
     q.sql().setText(QStringLiteral("SET ROLE KELMO_USER IDENTIFIED BY ") + db::sql::quoteIdentifier(rolePassword));
     q.execSQL();
     q.sql().setText(QStringLiteral("BEGIN KELMO.SET_NLS_PARAMETERS; END;"));

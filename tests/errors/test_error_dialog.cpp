@@ -74,6 +74,18 @@ TEST_F(ErrorDialog, ShowsTheDatabasesReadableTextAndCopiesBothTexts) {
         dialog->Translate(error("erro ctb_online em minúsculas"));  // the marker is case-sensitive
     }
     EXPECT_EQ(shown, "erro ctb_online em minúsculas");
+
+    // Texts of several lines: every copied line ends with a carriage return and a line feed.
+    {
+        DialogAnswerer answers;
+        answerWithOk(answers);
+        dialog->Translate(error("Falha ao gravar.\nTente outra vez.\r\nDetalhe"));
+    }
+    EXPECT_EQ(shown, "Falha ao gravar.\nTente outra vez.\nDetalhe");
+    dialog->Copiarinformaestcnicas1->click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "****** Mensagem Exibida ******\r\nFalha ao gravar.\r\nTente outra vez.\r\nDetalhe\r\n\r\n"
+              "****** Mensagem Técnica ******\r\nFalha ao gravar.\r\nTente outra vez.\r\nDetalhe\r\n");
 }
 
 TEST_F(ErrorDialog, AFailingTranslationLeavesTheHandler) {

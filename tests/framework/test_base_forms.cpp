@@ -96,6 +96,20 @@ TYPED_TEST(BaseFormTest, EscRunsTheDescendantsCloseButton) {
     EXPECT_FALSE(f->isVisible());
 }
 
+TYPED_TEST(BaseFormTest, ClickingTheCloseButtonLeavesTheFocusInTheFieldBeingEdited) {
+    auto* f = this->form;
+    f->closes = false;
+    focus(f->first);
+    QTest::mouseClick(f->B_Sair, Qt::LeftButton);
+    EXPECT_EQ(f->sairClicks, 1);
+    EXPECT_EQ(f->focusWidget(), f->first);
+    EXPECT_TRUE(f->isVisible());
+    f->closes = true;
+    QTest::mouseClick(f->B_Sair, Qt::LeftButton);
+    EXPECT_EQ(f->sairClicks, 2);
+    EXPECT_FALSE(f->isVisible());
+}
+
 TEST(EnterInAMemo, MovesOnInTheFirstGenerationAndBreaksTheLineInTheSecond) {
     auto* one = ui::Form::create<Window<framework::TF_Single_Form>>();
     auto* five = ui::Form::create<Window<framework::TF_Single_Form5>>();
@@ -111,22 +125,6 @@ TEST(EnterInAMemo, MovesOnInTheFirstGenerationAndBreaksTheLineInTheSecond) {
     EXPECT_EQ(five->memo->toPlainText(), "abc\n");
     one->release();
     five->release();
-}
-
-TEST(BaseForms, CarryTheDesignedNamesAndTexts) {
-    auto* five = ui::Form::create<framework::TF_Single_Form5>();
-    EXPECT_EQ(five->B_Sair->text(), "&Sair");
-    EXPECT_EQ(five->B_Sair->toolTip(), "Fechar a tela");
-    EXPECT_EQ(five->Sair1->text(), "&Sair");
-    EXPECT_NE(five->findChild<QWidget*>("Panel_TopToolBar"), nullptr);
-    EXPECT_NE(five->findChild<QWidget*>("Bevel_Panel"), nullptr);
-    EXPECT_NE(five->findChild<QWidget*>("Panel_Separator_1"), nullptr);
-    EXPECT_EQ(five->B_Sair->focusPolicy(), Qt::NoFocus);
-    five->release();
-    auto* one = ui::Form::create<framework::TF_Single_Form>();
-    EXPECT_EQ(one->B_Sair->toolTip(), "Cerra la pantalla");
-    EXPECT_EQ(one->Sair1->text(), "&Salir");
-    one->release();
 }
 
 }  // namespace

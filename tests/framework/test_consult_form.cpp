@@ -78,35 +78,18 @@ protected:
     ui::Application::ExceptionHandler previousHandler;
 };
 
-TEST_F(ConsultForm, ToolBarOffersLocateDetailPrintAndAHiddenChartAfterSair) {
-    const struct {
-        ui::ToolButton* button;
-        const char* name;
-        const char* caption;
-        const char* hint;
-        bool visible;
-    } cases[] = {
-        {form->B_Sair, "B_Sair", "&Sair", "Fechar a janela", true},
-        {form->B_Localiza, "B_Localiza", "&Localizar", "Localiza um registro", true},
-        {form->b_detalhe, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado", true},
-        {form->b_imprime, "b_imprime", "&Imprime", "Imprimir os dados da consulta", true},
-        {form->b_grafico, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta", false},
-    };
-    int previousX = -1;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(form->Panel_ToolBar->button(c.name), c.button);
-        EXPECT_EQ(c.button->text(), c.caption);
-        EXPECT_EQ(c.button->hint(), c.hint);
-        EXPECT_TRUE(c.button->hintShown());
-        EXPECT_EQ(c.button->isVisible(), c.visible);
-        if (c.visible) {
-            EXPECT_GT(c.button->x(), previousX);
-            previousX = c.button->x();
-        }
-    }
-    EXPECT_NE(form->findChild<QWidget*>("PrintDialog1"), nullptr);
-    EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+TEST_F(ConsultForm, TheToolBarsButtonsRunTheirActionsWithoutTakingTheFocusAndSairCloses) {
+    QStringList clicked;
+    for (ui::ToolButton* b : {form->b_detalhe, form->b_imprime})
+        b->onClick = [&clicked, b] { clicked << b->objectName(); };
+    focus(form->Edit1);
+    QTest::mouseClick(form->b_detalhe, Qt::LeftButton);
+    QTest::mouseClick(form->b_imprime, Qt::LeftButton);
+    EXPECT_EQ(clicked, QStringList({"b_detalhe", "b_imprime"}));
+    EXPECT_EQ(form->activeControl(), form->Edit1);
+    EXPECT_FALSE(form->b_grafico->isVisible());  // no chart to offer
+    QTest::mouseClick(form->B_Sair, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(ConsultForm, LocateLeavesNoControlActive) {

@@ -342,6 +342,55 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksWhetherToSave) {
     EXPECT_TRUE(answers.done());
 }
 
+TEST_F(DetailGridTest, TextThatDoesNotConvertIsAskedAboutAndNeverKeepsTheUserIn) {
+    struct Case {
+        QString answer;
+        bool byButton;  // "&Sair" clicked instead of Esc
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"&Não", false, false},
+        {"&Não", true, false},
+        {"&Sim", false, true},  // the save shows why it cannot go on
+        {"Cancela", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString() + (c.byButton ? " (button)" : " (Esc)"));
+        ASSERT_TRUE(locateFamily(1));
+        HandlerSpy spy;
+        DialogAnswerer answers;
+        whenShown(answers, [&] {
+            retype(form->DBEdit1, "abc");  // letters in the numeric code, not left
+            if (c.byButton)
+                QTest::mouseClick(form->B_Sair, Qt::LeftButton);
+            else
+                press(form, Qt::Key_Escape);
+            if (!c.staysOpen) return expectClosed();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_EQ(form->focusWidget(), form->DBEdit1);
+            EXPECT_EQ(form->DBEdit1->text(), "abc");
+            press(form, Qt::Key_Escape);
+            expectClosed();
+        });
+        answers.answer(kQuestion, ui::MsgKind::Confirmation, c.answer);
+        if (c.staysOpen) answers.answer(kQuestion, ui::MsgKind::Confirmation, "&Não");
+        form->AlteraRegistro(table);
+        EXPECT_TRUE(answers.done());
+        if (c.answer == "&Sim") {
+            ASSERT_EQ(spy.messages.size(), 1);
+            EXPECT_TRUE(spy.messages[0].contains("'abc'")) << spy.messages[0].toStdString();
+        } else {
+            EXPECT_EQ(spy.messages, QStringList{});
+        }
+        EXPECT_EQ(table.state(), db::DatasetState::Browse);
+        EXPECT_FALSE(table.updatesPending());
+        EXPECT_EQ(table.fieldByName("CODIGO_FAMILIA").asInteger(), 1);
+        EXPECT_EQ(committedName(1), "Elétricos");
+        EXPECT_FALSE(
+            form->DBEdit1->modifiedByUser());  // the dropped text is not carried into the next opening
+    }
+}
+
 TEST_F(DetailGridTest, DeleteAsksAndRunsInOneTransaction) {
     struct Case {
         QString answer;
@@ -436,20 +485,32 @@ TEST_F(DetailGridTest, ViewOnlyOpeningsLockTheSaveCommandsAndTheNextOpeningResto
     EXPECT_EQ(form->shows, 4);
 }
 
-TEST_F(DetailGridTest, ConsultDisablesSavingWhileShownOnly) {
-    DialogAnswerer answers;
-    whenShown(answers, [&] {
-        for (QObject* o : {static_cast<QObject*>(form->B_Novo), static_cast<QObject*>(form->B_Grava),
-                           static_cast<QObject*>(form->Novo1), static_cast<QObject*>(form->Grava1)})
-            EXPECT_FALSE(o->property("enabled").toBool()) << o->objectName().toStdString();
+TEST_F(DetailGridTest, AConsultWindowNeverAsksNorSavesAndDisablesSavingWhileShownOnly) {
+    // Text typed into a field, left or not, is neither asked about nor saved.
+    for (bool leaveField : {false, true}) {
+        SCOPED_TRACE(leaveField ? "field left" : "field not left");
+        ASSERT_TRUE(locateFamily(1));
+        DialogAnswerer answers;
+        whenShown(answers, [&] {
+            for (QObject* o : {static_cast<QObject*>(form->B_Novo), static_cast<QObject*>(form->B_Grava),
+                               static_cast<QObject*>(form->Novo1), static_cast<QObject*>(form->Grava1)})
+                EXPECT_FALSE(o->property("enabled").toBool()) << o->objectName().toStdString();
+            EXPECT_EQ(table.state(), db::DatasetState::Browse);
+            retype(form->DBEdit2, "Mudado");
+            if (leaveField) focus(form->DBEdit1);
+            press(form, Qt::Key_S, Qt::ControlModifier);
+            press(form, Qt::Key_Escape);
+            expectClosed();
+        });
+        form->ConsultaRegistro(table);
+        EXPECT_TRUE(answers.done());
+        EXPECT_TRUE(form->B_Grava->isEnabled());
+        EXPECT_TRUE(form->Novo1->isEnabled());
+        EXPECT_EQ(committedName(1), "Elétricos");
         EXPECT_EQ(table.state(), db::DatasetState::Browse);
-        press(form, Qt::Key_Escape);
-        expectClosed();
-    });
-    form->ConsultaRegistro(table);
-    EXPECT_TRUE(answers.done());
-    EXPECT_TRUE(form->B_Grava->isEnabled());
-    EXPECT_TRUE(form->Novo1->isEnabled());
+        EXPECT_FALSE(table.updatesPending());
+        EXPECT_EQ(table.fieldByName("NOME").asString(), "Elétricos");
+    }
 }
 
 TEST_F(DetailGridTest, EnterMovesOnExceptInAMemoAndWrapsTheGridsColumns) {

@@ -119,6 +119,21 @@ TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
         EXPECT_EQ(session::EmpresaAtual().toInt(), company) << param;
     }
 
+    // Without a role password the user reads why in Portuguese; the setting is named for support.
+    host::libExit();
+    ownConnection("");
+    host::ensureLoaded();
+    try {
+        session::EmpresaAtual();
+        FAIL() << "connected without the role";
+    } catch (const db::Error& e) {
+        const QStringList lines = e.message().split('\n');
+        EXPECT_EQ(
+            lines.first(),
+            "A senha de acesso ao banco de dados não está configurada. Procure o administrador do sistema.");
+        EXPECT_TRUE(lines.last().contains("KELMO_ROLE_PASSWORD")) << e.message().toStdString();
+    }
+
     // A wrong role password is refused without ever showing it.
     host::libExit();
     ownConnection("SENHAERRADA999");

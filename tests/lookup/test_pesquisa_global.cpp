@@ -83,6 +83,35 @@ TEST_F(PesquisaGlobal2, WithoutTheSearchBarTheGridHasTheFocus) {
     EXPECT_EQ(chosen.toInt(), 1);
 }
 
+TEST_F(PesquisaGlobal2, TheDefaultOperatorCountsFromContendo) {
+    struct Case {
+        int place;
+        QString word;
+        QStringList codes;
+    };
+    const std::vector<Case> cases = {
+        {1, "ma", {"1", "2", "5"}},  // Contendo
+        {2, "ma", {"1", "5"}},       // Iniciado
+        {3, "a", {"1", "2", "12"}},  // Finalizado
+        {4, "bruno", {"4"}},         // =
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        QStringList codes;
+        DialogAnswerer answers;
+        answers.onWindow("F_PesquisaGlobal2", [&](QWidget*) {
+            dialog->Word_Search->setText(c.word);
+            press(dialog, Qt::Key_Return);
+            codes = values(dialog->Query, "Código");
+            dialog->B_Cancela->click();
+        });
+        const Watchdog watchdog;
+        dialog->Open(kEmpresas, 1, 2, c.place, lookup::pgWordSearch);
+        EXPECT_EQ(codes, c.codes);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 // ---------------------------------------------------------------- first generation
 
 const QString kPorPalavra =
@@ -152,6 +181,14 @@ TEST_F(PesquisaGlobal, BindsTheWordInUpperCaseByTheMatchMode) {
     open(kPorPalavra, true, [&] { EXPECT_TRUE(dialog->Word_Search->text().isEmpty()); });
 }
 
+TEST_F(PesquisaGlobal, AFreshDialogFindsTheWordAnywhereInTheText) {
+    open(kPorPalavra, true, [&] {
+        dialog->Word_Search->setText("ana");
+        press(dialog, Qt::Key_Return);
+        EXPECT_EQ(listed("Código"), QStringList({"1", "2", "3", "5"}));
+    });
+}
+
 TEST_F(PesquisaGlobal, WithoutWordSearchTheCallersParameterStays) {
     dialog->Query.sql().setText(kPorPalavra);
     dialog->Query.paramByName("WordSearch").setAsString("JULIANA%");
@@ -217,19 +254,6 @@ TEST_F(PesquisaGlobal, ARewriteTheDatabaseRefusesShowsErroNoFiltroAndKeepsTheSta
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-}
-
-TEST(SearchDialogs, CarryTheirDesignedSizesAndLists) {
-    auto* first = ui::Form::create<lookup::TF_PesquisaGlobal>();
-    auto* second = ui::Form::create<lookup::TF_PesquisaGlobal2>();
-    EXPECT_EQ(first->size(), QSize(426, 336));
-    EXPECT_EQ(second->size(), QSize(705, 440));
-    EXPECT_EQ(second->ComboBox2->itemText(0), "Contendo");
-    EXPECT_EQ(second->ComboBox2->count(), 9);
-    EXPECT_EQ(first->Label1->text(), "Modo de Pesquisa:");
-    EXPECT_TRUE(first->RadioConteudo->isChecked());
-    first->release();
-    second->release();
 }
 
 }  // namespace

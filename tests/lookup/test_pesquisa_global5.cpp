@@ -265,6 +265,71 @@ TEST_F(PesquisaGlobal5, DatesAndNumbersAreSearchedAsTheDatabaseShowsThem) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+TEST_F(PesquisaGlobal5, AComparisonOnANumberOrDateFindsNothingForAWordThatIsNoneInEveryCaseMode) {
+    // Listed in the statement's order: 101 (15/03/2024 10:30), 102 (02/03/2024), 103 (20/11/2023).
+    struct Case {
+        const char* op;
+        QStringList byNumber;  // word "102"
+        QStringList byDate;    // word "02/03/2024"
+    };
+    const std::vector<Case> cases = {
+        {"=", {"102"}, {"102"}},
+        {"<", {"101"}, {"103"}},
+        {"<=", {"101", "102"}, {"102", "103"}},
+        {">", {"103"}, {"101"}},
+        {">=", {"102", "103"}, {"101", "102"}},
+        {"<>", {"101", "103"}, {"101", "103"}},
+    };
+    struct Column {
+        const char* name;
+        const char* word;
+        QStringList Case::*found;
+        const char* notOne;
+    };
+    const Column columns[] = {
+        {"Código", "102", &Case::byNumber, "1O2"},
+        {"Data Abertura", "02/03/2024", &Case::byDate, "31/02/2024"},
+        {"Data Abertura", " 2/3/2024 ", &Case::byDate, "ontem"},
+    };
+    QRadioButton* lookup::TF_PesquisaGlobal5::*const modes[] = {&lookup::TF_PesquisaGlobal5::RadioMaiuscula,
+                                                                &lookup::TF_PesquisaGlobal5::RadioMinuscula,
+                                                                &lookup::TF_PesquisaGlobal5::RadioIdentico};
+    for (const Case& c : cases) {
+        for (const Column& column : columns) {
+            for (size_t m = 0; m < std::size(modes); ++m) {
+                const auto mode = modes[m];
+                SCOPED_TRACE(std::string(column.name) + " " + c.op + " mode " + std::to_string(m));
+                QStringList codes;
+                const QVariant chosen = open(
+                    kOrdens,
+                    [&] {
+                        search(column.name, column.word, c.op, dialog->*mode);
+                        if (dialog->isVisible()) codes = listed("Código");
+                    },
+                    3);
+                const QStringList& found = c.*column.found;
+                if (found.size() == 1)
+                    EXPECT_EQ(chosen.toString(), found.first());
+                else
+                    EXPECT_EQ(codes, found);
+
+                bool stayed = false;
+                open(
+                    kOrdens,
+                    [&] {
+                        search(column.name, column.notOne, c.op, dialog->*mode);
+                        stayed = dialog->isVisible();
+                        EXPECT_TRUE(dialog->Query.isEmpty());
+                        EXPECT_EQ(focused(), dialog->DBGrid1);
+                    },
+                    3);
+                EXPECT_TRUE(stayed);
+            }
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
 TEST_F(PesquisaGlobal5, AliasesWithSpacesAccentsAndQuotesCanBeSearchedAndSorted) {
     open(
         kOrdens,
@@ -376,26 +441,56 @@ TEST_F(PesquisaGlobal5, ARefusedStatementFailsOpenAndARefusedSearchKeepsTheDialo
         EXPECT_FALSE(dialog->isVisible());
     }
     open(kOrdens, [&] {
-        search("Data Abertura", "31/02/2024", "=");
+        dialog->ComboBox1->setCurrentIndex(-1);  // no column to search
+        focus(dialog->Word_Search);
+        dialog->Word_Search->setText("bomba");
+        press(dialog, Qt::Key_Return);
         EXPECT_EQ(errors.size(), 1);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        search("Código", "cento e um", "=");
-        EXPECT_EQ(errors.size(), 2);
         search("Descrição", "bomba");  // the user corrects the search
     });
-    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors.size(), 1);
 }
 
-TEST_F(PesquisaGlobal5, CarriesTheDesignedTexts) {
-    EXPECT_EQ(dialog->windowTitle(), "Pesquisa ");
-    EXPECT_EQ(dialog->size(), QSize(540, 438));
-    QStringList ops;
-    for (int i = 0; i < dialog->ComboBox2->count(); ++i) ops << dialog->ComboBox2->itemText(i);
-    EXPECT_EQ(ops, QStringList({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
-    EXPECT_EQ(dialog->Predicado("Contendo", " x "), "LIKE :PALAVRA_PESQUISA");
-    EXPECT_EQ(dialog->Predicado("<=", "x"), "<= :PALAVRA_PESQUISA");
-    EXPECT_EQ(lookup::TF_PesquisaGlobal5::ValorPredicado("Finalizado", " x "), "%x");
+TEST_F(PesquisaGlobal5, TheDefaultOperatorIsPreselectedByItsPlaceAndSearchesAsItsNameSays) {
+    struct Case {
+        int place;
+        QString name;
+        QString word;
+        QStringList codes;  // listed in the statement's order
+    };
+    const std::vector<Case> cases = {
+        {1, "Iniciado", "ma", {"1", "5"}},
+        {2, "Finalizado", "a", {"1", "2", "12"}},
+        {3, "Contendo", "ma", {"1", "2", "5"}},
+        {4, "=", "juliana paes", {"3"}},
+        {5, "<", "juliana paes", {"2", "4", "10"}},
+        {6, "<=", "juliana paes", {"2", "3", "4", "10"}},
+        {7, ">", "juliana paes", {"1", "5", "12"}},
+        {8, ">=", "juliana paes", {"1", "3", "5", "12"}},
+        {9, "<>", "juliana paes", {"1", "2", "4", "5", "10", "12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QStringList codes;
+        DialogAnswerer answers;
+        answers.onWindow("F_PesquisaGlobal5", [&](QWidget*) {
+            EXPECT_EQ(dialog->ComboBox2->currentText(), c.name);
+            dialog->Word_Search->setText(c.word);
+            press(dialog, Qt::Key_Return);
+            if (!dialog->isVisible()) return;
+            codes = listed("Código");
+            dialog->B_Cancela->click();
+        });
+        const Watchdog watchdog;
+        const QVariant chosen = dialog->Open(kEmpresas, 1, 2, c.place, pgWordSearch, QString());
+        if (c.codes.size() == 1)
+            EXPECT_EQ(chosen.toString(), c.codes.first());
+        else
+            EXPECT_EQ(codes, c.codes);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
 
-#include "support/HostDatabase.h"
 #include "framework/U_Listagem5.h"
 #include "host/Library.h"
 #include "platform/db/Values.h"
+#include "platform/report/PdfReader.h"
 #include "platform/ui/Application.h"
 #include "purchase_requests/U_Solicitacao_Compra2_Novo_Legenda.h"
 #include "session/U_Funcoes.h"
+#include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -297,18 +301,47 @@ TEST_F(Browser, TheLegendOpensFromItsButtonAndCtrlL) {
     EXPECT_EQ(shown, 2);
 }
 
-TEST_F(Browser, PrintListsTheGridUnderTheScreensTitle) {
-    add({1, 2, day(-1), "P"});
+TEST_F(Browser, ColumnsOfDefaultWidthShowTheirWholeTitleAndAWholeDateAndTime) {
+    add({1, 2, day(-1, 23, 58), "S"});
+    run("UPDATE KELMO_MAT.SOLICITACAO_COMPRA SET DATA_APROVACAO = :d, AUTORIZANTE = 'FERNANDA'",
+        {{"d", day(0, 10, 45)}});
     show();
-    QString title;
-    int rows = -1;
-    form->showListing = [&](framework::TF_Listagem5& listing) {
-        title = listing.QRLabel1->caption();
-        rows = int(form->cxGridTV == form->cxGridPrincipalDBTV);
-    };
+    ui::GridTableView* view = form->cxGridPrincipalDBTV;
+    ASSERT_EQ(view->rowCount(), 1);
+    const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int titleMargin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    const QFontMetrics titles(view->horizontalHeader()->font());
+    for (const char* field :
+         {"CODIGO_EMPRESA", "DESCRICAO_ORIGIEM", "DATA", "DATA_APROVACAO", "AUTORIZANTE"}) {
+        SCOPED_TRACE(field);
+        const ui::GridColumn* column = view->columnByFieldName(field);
+        const int width = view->columnWidth(column->index());
+        EXPECT_GE(width, titles.horizontalAdvance(column->caption()) + titleMargin);
+        EXPECT_GE(width, view->fontMetrics().horizontalAdvance(view->text(0, column->index())) + cellMargin);
+    }
+    EXPECT_EQ(view->text(0, view->columnByFieldName("DATA")->index()), db::dateTimeToText(day(-1, 23, 58)));
+}
+
+TEST_F(Browser, PrintListsTheGridsTitlesAndRowsUnderTheScreensTitle) {
+    if (!pdf::toolsAvailable()) GTEST_SKIP() << "poppler's tools are not installed";
+    add({7, 2, day(-1, 23, 58), "P"});
+    show();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("listagem.pdf");
+    form->showListing = [&](framework::TF_Listagem5& listing) { listing.printToPdf(file); };
     form->B_Print->click();
-    EXPECT_EQ(title, "Listagem Solicitação de Compra Usuário");
-    EXPECT_EQ(rows, 1);
+    const QStringList pages = pdf::pageTexts(file);
+    ASSERT_EQ(pages.size(), 1);
+    const QString& page = pages.first();
+    EXPECT_TRUE(page.contains("Listagem Solicitação de Compra Usuário"));
+    for (const char* title : {"Empresa", "Data", "Ano", "Nº Solicitação", "Código", "Material", "Quantidade"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(title))) << title;
+    // The request's row, in the grid's column order: company, ..., date and time, key, year, number,
+    // material code and name, quantity.
+    const QString row =
+        QStringLiteral("^\\s*2\\s.*\\b23:58:00\\s+\\d+\\s+2024\\s+7\\s+100\\s+Papel A4\\s+1\\b");
+    EXPECT_TRUE(page.contains(QRegularExpression(row, QRegularExpression::MultilineOption)))
+        << page.toStdString();
 }
 
 // ---------------------------------------------------------------- the screen's export

@@ -88,3 +88,15 @@ SELECT name, c_value, n_value
   FROM kelmo.kelmo_session_dados
  WHERE session_id = kelmo.session_id()
   WITH CASCADED CHECK OPTION;
+
+-- The company and the screen each database session named (KELMO.PKG_KELMO.SET_EMPRESA, SET_TELA):
+-- session state, written outside the session's transaction (kelmo.executa_autonoma) so that no
+-- rollback takes it back. EMPRESA is '-' for none and Null for the user's own company; TELA is the
+-- screen's name in capitals. Reached only through kelmo.estado_sessao and kelmo.grava_estado_sessao.
+CREATE TABLE kelmo.sessao_estado (
+    session_id varchar(80)  NOT NULL,
+    empresa    varchar(40),
+    tela       varchar(100),
+    CONSTRAINT pk_sessao_estado PRIMARY KEY (session_id)
+);
+REVOKE ALL ON kelmo.sessao_estado FROM PUBLIC;

@@ -1,16 +1,83 @@
 -- Functions of the host database. Package functions S.P.F are named s.p__f. What a session remembers
--- between calls lives in its settings: kelmo.empresa (current company; empty: the user's own company
--- of KELMO.USUARIO, '-': none), kelmo.tela (screen being opened, in capitals) and kelmo.roles (roles
--- enabled with their password, ',ROLE,' list). Like every setting they go back to their old value when
--- the transaction that changed them is rolled back.
+-- between calls: the current company and the screen being opened live in KELMO.SESSAO_ESTADO, written
+-- outside the session's transaction, so that no rollback takes them back (as a package's variables
+-- on Oracle); the roles enabled with their password live in the setting kelmo.roles (',ROLE,' list),
+-- which, like every setting, goes back to its old value when the transaction that changed it is
+-- rolled back.
+
+-- --- statements outside the session's transaction
+
+-- A value of a libpq connection string, quoted.
+CREATE FUNCTION kelmo.conninfo_value(value text) RETURNS text
+    LANGUAGE sql IMMUTABLE
+    AS $$ SELECT '''' || replace(replace(value, '\', '\\'), '''', '\''') || '''' $$;
+
+-- Runs a statement on a connection of its own (dblink, as the owner, to this database over the
+-- server's socket) and commits it at once, as an autonomous transaction does on Oracle; when that
+-- connection cannot be made, it runs within the current transaction.
+CREATE FUNCTION kelmo.executa_autonoma(statement text) RETURNS void
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$
+DECLARE
+    target text;
+BEGIN
+    IF to_regprocedure('public.dblink_exec(text,text)') IS NOT NULL THEN
+        target := format('host=%s port=%s dbname=%s user=%s application_name=kelmo_autonoma',
+                         kelmo.conninfo_value(split_part(current_setting('unix_socket_directories'), ',', 1)),
+                         kelmo.conninfo_value(current_setting('port')),
+                         kelmo.conninfo_value(current_database()),
+                         kelmo.conninfo_value(CAST(current_user AS text)));
+        BEGIN
+            PERFORM public.dblink_exec(target, statement);
+            RETURN;
+        EXCEPTION
+            WHEN OTHERS THEN NULL;  -- no connection of its own: within the current transaction
+        END;
+    END IF;
+    EXECUTE statement;
+END
+$$;
+REVOKE ALL ON FUNCTION kelmo.executa_autonoma(text) FROM PUBLIC;
 
 -- --- session: company, screen, permissions
+
+-- The session's company ('-': none; Null: the user's own) or screen (in capitals), by column name.
+CREATE FUNCTION kelmo.estado_sessao(coluna text) RETURNS text
+    LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$
+SELECT CASE coluna WHEN 'EMPRESA' THEN s.empresa WHEN 'TELA' THEN s.tela END
+  FROM kelmo.sessao_estado s
+ WHERE s.session_id = kelmo.session_id()
+$$;
+
+-- Names the session's company or screen, outside the current transaction (a connection of its own
+-- for each change, so a name given again changes nothing).
+CREATE FUNCTION kelmo.grava_estado_sessao(coluna text, valor text) RETURNS void
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$
+BEGIN
+    IF coluna NOT IN ('EMPRESA', 'TELA') THEN
+        RAISE EXCEPTION USING MESSAGE = format('unknown session state: %s', coluna), ERRCODE = '22023';
+    END IF;
+    IF kelmo.estado_sessao(coluna) IS NOT DISTINCT FROM valor THEN
+        RETURN;
+    END IF;
+    PERFORM kelmo.executa_autonoma(
+        format('INSERT INTO kelmo.sessao_estado (session_id, %1$I) VALUES (%2$L, %3$L) '
+               'ON CONFLICT (session_id) DO UPDATE SET %1$I = excluded.%1$I',
+               lower(coluna), kelmo.session_id(), valor));
+END
+$$;
+REVOKE ALL ON FUNCTION kelmo.grava_estado_sessao(text, text) FROM PUBLIC;
 
 CREATE FUNCTION kelmo.pkg_kelmo__get_empresa() RETURNS integer
     LANGUAGE plpgsql STABLE
     AS $$
 DECLARE
-    v text := coalesce(current_setting('kelmo.empresa', true), '');
+    v text := coalesce(kelmo.estado_sessao('EMPRESA'), '');
 BEGIN
     IF v = '-' THEN
         RETURN NULL;
@@ -22,16 +89,18 @@ END
 $$;
 
 CREATE FUNCTION kelmo.pkg_kelmo__set_empresa(empresa numeric) RETURNS void
-    LANGUAGE sql VOLATILE
-    AS $$ SELECT set_config('kelmo.empresa', coalesce(CAST(CAST(round(empresa) AS bigint) AS text), '-'), false) $$;
+    LANGUAGE sql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$ SELECT kelmo.grava_estado_sessao('EMPRESA', coalesce(CAST(CAST(round(empresa) AS bigint) AS text), '-')) $$;
 
 CREATE FUNCTION kelmo.pkg_kelmo__set_tela(tela varchar) RETURNS void
-    LANGUAGE sql VOLATILE
-    AS $$ SELECT set_config('kelmo.tela', coalesce(upper(btrim(tela)), ''), false) $$;
+    LANGUAGE sql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$ SELECT kelmo.grava_estado_sessao('TELA', coalesce(upper(btrim(tela)), '')) $$;
 
 CREATE FUNCTION kelmo.pkg_kelmo__get_tela() RETURNS varchar
     LANGUAGE sql STABLE
-    AS $$ SELECT nullif(current_setting('kelmo.tela', true), '') $$;
+    AS $$ SELECT nullif(kelmo.estado_sessao('TELA'), '') $$;
 
 -- One flag of KELMO.PERMISSAO_TELA for the session's user and screen; Null when none is set.
 -- Named apart from the table: statements would read KELMO.PERMISSAO_TELA as a call of it.
@@ -163,11 +232,6 @@ BEGIN
 END
 $$;
 
--- A value of a libpq connection string, quoted.
-CREATE FUNCTION kelmo.conninfo_value(value text) RETURNS text
-    LANGUAGE sql IMMUTABLE
-    AS $$ SELECT '''' || replace(replace(value, '\', '\\'), '''', '\''') || '''' $$;
-
 -- --- KELMO_FIS
 
 CREATE FUNCTION kelmo_fis.pkg_conta_contabil__possui_filhos(p_conta numeric) RETURNS integer
@@ -178,34 +242,7 @@ SELECT CASE WHEN EXISTS (SELECT 1 FROM kelmo_fis.conta_contabil c WHERE c.codigo
 $$;
 
 -- The accounting inconsistencies a posting notes are the session's state, as a package's are on
--- Oracle: noting and clearing them outlives the posting's rollback. The statement that changes them
--- runs on a connection of its own (dblink, as the owner, to this database over the server's socket)
--- and is committed at once; when that connection cannot be made, it runs within the current
--- transaction.
-CREATE FUNCTION kelmo_fis.inconsistencia_autonoma(statement text) RETURNS void
-    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-    SET search_path = pg_catalog, public
-    AS $$
-DECLARE
-    target text;
-BEGIN
-    IF to_regprocedure('public.dblink_exec(text,text)') IS NOT NULL THEN
-        target := format('host=%s port=%s dbname=%s user=%s application_name=kelmo_inconsistencia',
-                         kelmo.conninfo_value(split_part(current_setting('unix_socket_directories'), ',', 1)),
-                         kelmo.conninfo_value(current_setting('port')),
-                         kelmo.conninfo_value(current_database()),
-                         kelmo.conninfo_value(CAST(current_user AS text)));
-        BEGIN
-            PERFORM public.dblink_exec(target, statement);
-            RETURN;
-        EXCEPTION
-            WHEN OTHERS THEN NULL;  -- no connection of its own: within the current transaction
-        END;
-    END IF;
-    EXECUTE statement;
-END
-$$;
-REVOKE ALL ON FUNCTION kelmo_fis.inconsistencia_autonoma(text) FROM PUBLIC;
+-- Oracle: noting and clearing them outlives the posting's rollback (kelmo.executa_autonoma).
 
 -- Notes an inconsistency of the posting being made.
 CREATE FUNCTION kelmo_fis.pkg_inconsistencia_contabil__registra_inconsistencia(
@@ -214,7 +251,7 @@ CREATE FUNCTION kelmo_fis.pkg_inconsistencia_contabil__registra_inconsistencia(
     LANGUAGE sql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, public
     AS $$
-SELECT kelmo_fis.inconsistencia_autonoma(
+SELECT kelmo.executa_autonoma(
            format('INSERT INTO kelmo_fis.inconsistencia_dados (session_id, pendente, codigo_empresa, data, chave, '
                   'especie, documento, descricao_erro) VALUES (%L, 1, %L, %L, %L, %L, %L, %L)',
                   kelmo.session_id(), p_empresa, p_data, p_chave, p_especie, p_documento, p_descricao))
@@ -235,7 +272,7 @@ CREATE FUNCTION kelmo_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RET
     LANGUAGE sql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, public
     AS $$
-SELECT kelmo_fis.inconsistencia_autonoma(
+SELECT kelmo.executa_autonoma(
            format('DELETE FROM kelmo_fis.inconsistencia_dados WHERE session_id = %L AND pendente = 1', kelmo.session_id()))
 $$;
 

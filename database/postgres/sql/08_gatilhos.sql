@@ -41,3 +41,6 @@ CREATE TRIGGER tg_kelmo_session_dados_limpeza
 CREATE TRIGGER tg_inconsistencia_dados_limpeza
     AFTER INSERT ON kelmo_fis.inconsistencia_dados
     FOR EACH STATEMENT EXECUTE FUNCTION kelmo.tg_limpa_sessoes_encerradas();
+CREATE TRIGGER tg_sessao_estado_limpeza
+    AFTER INSERT ON kelmo.sessao_estado
+    FOR EACH STATEMENT EXECUTE FUNCTION kelmo.tg_limpa_sessoes_encerradas();

@@ -14,6 +14,9 @@ GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA kelmo, kelmo_fis, kelmo_m
 
 -- The roles' password hashes are read only by kelmo.ora_check_role.
 REVOKE ALL ON kelmo.ora_role FROM kelmo_user;
+-- The sessions' company and screen are reached only through kelmo.estado_sessao and
+-- kelmo.grava_estado_sessao.
+REVOKE ALL ON kelmo.sessao_estado FROM kelmo_user;
 
 -- The per-session tables: a session reaches only its own rows, through their views or directly.
 ALTER TABLE kelmo.kelmo_session_dados ENABLE ROW LEVEL SECURITY;

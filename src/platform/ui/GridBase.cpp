@@ -1,6 +1,7 @@
 #include "platform/ui/GridBase.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Values.h"
 #include "platform/ui/Application.h"
 
 #include <QEvent>
@@ -60,6 +61,9 @@ public:
         return hint_;
     }
 
+    // Width a section needs for its title, margins and sort indicator included.
+    int titleWidth(int logical) const { return sectionSizeFromContents(logical).width(); }
+
 protected:
     void changeEvent(QEvent* event) override {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = QSize();
@@ -69,6 +73,15 @@ protected:
 private:
     mutable QSize hint_;
 };
+
+// Display text of a whole value of a field's type, where the type gives the text a width of its own:
+// a date with its time.
+QString widestText(const db::Field& field) {
+    if (field.dataType() != db::FieldType::DateTime) return QString();
+    const QDateTime sample = db::makeDateTime(QDate(2000, 12, 28), QTime(23, 58, 58));
+    return field.displayFormat().isEmpty() ? db::dateTimeToText(sample)
+                                           : db::formatDateTime(field.displayFormat(), sample);
+}
 
 }  // namespace
 
@@ -99,9 +112,13 @@ GridBase::GridBase(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         if (logical >= 0 && logical < columnCount()) titleClicked(column(logical));
     });
     connect(titles, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!applyingLayout_ && size > 0 && logical < columnCount()) columns_[size_t(logical)]->width_ = size;
+        if (applyingLayout_ || size <= 0 || logical >= columnCount()) return;
+        GridColumn& resized = *columns_[size_t(logical)];
+        resized.width_ = size;
+        resized.defaultWidth_ = false;
     });
 
+    connect(model_, &GridModel::rowsRefreshed, this, &GridBase::fitToFields);
     connect(model_, &GridModel::currentRecordMoved, this, &GridBase::followDataset);
     connect(model_, &GridModel::commitPendingEdits, this, &GridBase::commitPendingEdits);
     connect(model_, &QAbstractItemModel::modelReset, this, &GridBase::applyColumnLayout);
@@ -149,6 +166,7 @@ GridColumn& GridBase::addColumn(const QString& fieldName, const QString& caption
     c->fieldName_ = fieldName;
     c->caption_ = caption;
     c->width_ = width;
+    c->defaultWidth_ = width == GridColumn::kDefaultWidth;
     GridColumn& added = *c;
     columns_.push_back(std::move(c));
     columnsRebuilt();
@@ -184,10 +202,50 @@ std::vector<GridColumn*> GridBase::visibleColumns() const {
 void GridBase::applyColumnLayout() {
     applyingLayout_ = true;
     for (int i = 0; i < columnCount(); ++i) {
-        setColumnWidth(i, columns_[size_t(i)]->width());
-        setColumnHidden(i, !columnShown(*columns_[size_t(i)]));
+        GridColumn& c = *columns_[size_t(i)];
+        if (c.defaultWidth_) fitWidth(i);
+        setColumnWidth(i, c.width());
+        setColumnHidden(i, !columnShown(c));
     }
     applyingLayout_ = false;
+}
+
+void GridBase::fitWidth(int index) {
+    GridColumn& c = *columns_[size_t(index)];
+    const db::Field* f = c.field();
+    c.fittedType_ = f ? int(f->dataType()) : -1;
+    c.width_ = fittedWidth(index);
+    const bool applying = applyingLayout_;
+    applyingLayout_ = true;
+    setColumnWidth(index, c.width_);
+    applyingLayout_ = applying;
+}
+
+void GridBase::fitToFields() {
+    for (int i = 0; i < columnCount(); ++i) {
+        const GridColumn& c = *columns_[size_t(i)];
+        if (!c.defaultWidth_) continue;
+        const db::Field* f = c.field();
+        if ((f ? int(f->dataType()) : -1) != c.fittedType_) fitWidth(i);
+    }
+}
+
+int GridBase::fittedWidth(int index) const {
+    const GridColumn& c = *columns_[size_t(index)];
+    int width = std::max(GridColumn::kDefaultWidth,
+                         static_cast<const GridHeaderView*>(horizontalHeader())->titleWidth(index));
+    const db::Field* f = c.field();
+    const QString sample = f ? widestText(*f) : QString();
+    if (!sample.isEmpty()) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = sample;
+        const int grid = showGrid() ? 1 : 0;
+        width = std::max(
+            width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width() + grid);
+    }
+    return width;
 }
 
 void GridBase::columnChanged(GridColumn& column, ColumnChange what) {
@@ -199,6 +257,7 @@ void GridBase::columnChanged(GridColumn& column, ColumnChange what) {
             break;
         case ColumnChange::Header:
             emit model_->headerDataChanged(Qt::Horizontal, i, i);
+            if (column.defaultWidth_) fitWidth(i);
             break;
         case ColumnChange::Width:
             applyingLayout_ = true;
@@ -252,6 +311,7 @@ void GridBase::setGridStyleSheet(std::optional<GridStyleSheet> sheet) {
     model_->appearanceChanged();
     if (model_->columnCount() > 0)
         emit model_->headerDataChanged(Qt::Horizontal, 0, model_->columnCount() - 1);
+    applyColumnLayout();  // the fonts decide the default widths
     viewport()->update();
 }
 

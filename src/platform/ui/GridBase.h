@@ -103,6 +103,11 @@ protected:
     void followDataset();
 
 private:
+    // Width of a column of default width: its title and a whole value of its field's type fit.
+    int fittedWidth(int index) const;
+    void fitWidth(int index);
+    // Fits the columns of default width whose field's type changed (the dataset opened).
+    void fitToFields();
     void commitPendingEdits();
     void updateFetchBatch();
 

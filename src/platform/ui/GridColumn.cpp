@@ -31,6 +31,7 @@ void GridColumn::setFieldName(const QString& fieldName) {
 
 void GridColumn::setWidth(int width) {
     width_ = width;
+    defaultWidth_ = false;
     changed(ColumnChange::Width);
 }
 

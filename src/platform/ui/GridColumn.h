@@ -48,6 +48,10 @@ public:
     // Width in pixels as the user sees it (follows the user's resizing).
     int width() const { return width_; }
     void setWidth(int width);
+    // No width was given (or kDefaultWidth): the grid makes the column wide enough for its title
+    // and for the display text of a whole value of its field's type, until a width is set or the
+    // user resizes it.
+    bool defaultWidth() const { return defaultWidth_; }
     bool visible() const { return visible_; }
     void setVisible(bool visible);
 
@@ -95,6 +99,8 @@ private:
     QString caption_;
     QString fieldName_;
     int width_ = kDefaultWidth;
+    bool defaultWidth_ = true;
+    int fittedType_ = -1;  // type of the field the default width was fitted to, -1 for none
     bool visible_ = true;
     Qt::Alignment headerAlignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment alignment_;

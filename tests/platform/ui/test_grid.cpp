@@ -646,6 +646,49 @@ TEST_F(GridTest, ColumnsShareTheViewsWidthOrFitTheirContents) {
     EXPECT_EQ(total, view.viewport()->width());
 }
 
+TEST_F(GridTest, ColumnsOfDefaultWidthFitTheirTitleAndAWholeDateAndTime) {
+    exec(R"(CREATE TABLE "KELMO.EVENTO"(ID INTEGER PRIMARY KEY, QUANDO DATE, RESPONSAVEL VARCHAR2(40)))");
+    exec(R"(INSERT INTO "KELMO.EVENTO" VALUES
+              (1, TO_DATE('28/12/2024 23:58:58', 'DD/MM/YYYY HH24:MI:SS'), 'ANA'))");
+    items = query({"SELECT ID, QUANDO, RESPONSAVEL FROM KELMO.EVENTO"});
+    items->open();
+    source.setDataSet(items.get());
+    auto* control = new GridControl;
+    auto* view = new GridTableView(control);
+    host.reset(control);
+    grid = view;
+    view->setGridStyleSheet(windowsStandard());
+    view->addColumn("QUANDO", "Data");
+    view->addColumn("RESPONSAVEL", "Usuário Aprovação", GridColumn::kDefaultWidth);
+    view->addColumn("QUANDO", "Data Aprovação");
+    view->addColumn("ID", "Chave", 30);
+    view->setDataSource(&source);
+    host->resize(640, 300);
+    host->show();
+    settle();
+
+    const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int titleMargin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    const QFontMetrics titles(view->horizontalHeader()->font());
+    ASSERT_EQ(view->text(0, 0), "28/12/2024 23:58:58");
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(view->column(c).caption().toStdString());
+        EXPECT_GE(view->columnWidth(c), titles.horizontalAdvance(view->column(c).caption()) + titleMargin);
+        EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(view->text(0, c)) + cellMargin);
+        EXPECT_EQ(view->column(c).width(), view->columnWidth(c));  // the listing prints what is shown
+    }
+    EXPECT_EQ(view->columnWidth(3), 30);  // a width given stays
+
+    // Widths the user or the code chose stay across a new query.
+    view->horizontalHeader()->resizeSection(0, 50);
+    view->column(2).setWidth(40);
+    items->close();
+    items->open();
+    settle();
+    EXPECT_EQ(view->columnWidth(0), 50);
+    EXPECT_EQ(view->columnWidth(2), 40);
+}
+
 TEST_F(GridTest, BandedViewHidesTheColumnsOfAHiddenBand) {
     openItems();
     auto* control = new GridControl;
