@@ -243,6 +243,7 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     cxGridPrincipalDBTV = new ui::GridTableView(cxGridPrincipal);
     cxGridPrincipalDBTV->setObjectName(QStringLiteral("cxGridPrincipalDBTV"));
     cxGridPrincipalDBTV->setReadOnly(true);
+    cxGridPrincipalDBTV->setMultiSelect(true);
     cxGridPrincipalDBTV->setGroupByBox(false);
     cxGridPrincipalDBTV->setHeadersCentred(true);
     // A title click sorts through the statement, so the rows keep being read as needed.
