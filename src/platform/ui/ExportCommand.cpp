@@ -75,11 +75,10 @@ ExportProgress progressDialog(QWidget* parent) {
     dialog->setAutoClose(false);
     dialog->setRange(0, 0);
     dialog->setMinimumDuration(kProgressShownAfterMs);
-    auto updated = std::make_shared<QElapsedTimer>();
-    updated->start();
+    auto updated = std::make_shared<QElapsedTimer>();  // not started: the first report updates
     return [dialog, updated](int written, int count) {
-        if (updated->elapsed() < kProgressUpdateMs) return !dialog->wasCanceled();
-        updated->restart();
+        if (updated->isValid() && updated->elapsed() < kProgressUpdateMs) return !dialog->wasCanceled();
+        updated->start();
         dialog->setLabelText(progressText(written, count));
         if (count >= 0 && dialog->maximum() != count) dialog->setRange(0, count);
         dialog->setValue(count >= 0 ? written : 0);

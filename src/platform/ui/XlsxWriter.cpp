@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace ui::xlsx {
@@ -92,8 +93,17 @@ int runOf(const QString& pattern, int i) {
 
 // ---------------------------------------------------------------- the workbook
 
+// Drops a workbook that is not to be written. The library leaves the row files of the
+// constant-memory mode open when it frees a workbook: they are closed (and so removed) here.
 struct WorkbookFree {
-    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+    void operator()(lxw_workbook* workbook) const {
+        lxw_worksheet* sheet = nullptr;
+        LXW_FOREACH_WORKSHEET(sheet, workbook) {
+            if (sheet->optimize_tmpfile) std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(workbook);
+    }
 };
 using Workbook = std::unique_ptr<lxw_workbook, WorkbookFree>;
 

@@ -1,6 +1,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/DbFixture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ExportCommand.h"
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListExport.h"
 #include "platform/ui/XlsxWriter.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -290,6 +293,10 @@ TEST_F(LongListExport, CancellingMidExportLeavesNoFileAndKeepsAnEarlierOne) {
     earlier.write("antes");
     earlier.close();
     const QStringList before = filesInFolder();
+    const auto openFiles = [] {
+        return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    const int openBefore = openFiles();
     for (const auto& [name, format] :
          {std::pair{"lista.xlsx", ExportFormat::Xlsx}, std::pair{"lista.csv", ExportFormat::Csv},
           std::pair{"antes.csv", ExportFormat::Csv}}) {
@@ -300,6 +307,7 @@ TEST_F(LongListExport, CancellingMidExportLeavesNoFileAndKeepsAnEarlierOne) {
                                 [&](int written, int) { return ++reports < 2 && written < 1000; }));
         EXPECT_EQ(reports, 2);
         EXPECT_EQ(filesInFolder(), before);
+        EXPECT_EQ(openFiles(), openBefore);  // the workbook's files of rows are closed too
     }
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), "antes");
@@ -320,6 +328,18 @@ TEST_F(ListExportTest, AFileThatCannotBeWrittenRaisesTheErrorAndLeavesNothing) {
         EXPECT_EQ(filesInFolder(), before);
         EXPECT_FALSE(QDir(file("sem-pasta")).exists());
     }
+}
+
+TEST(ExportProgressDialog, ShowsTheRowCountAndAnswersCancelaWithCancel) {
+    QWidget parent;
+    const ExportProgress progress = standardExportDialogs().progress(&parent);
+    auto* dialog = parent.findChild<QProgressDialog*>("ExportProgress");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(progress(1256, -1));
+    EXPECT_EQ(dialog->labelText(), "Exportando 1.256 linhas...");
+    EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), "Cancela");
+    dialog->cancel();
+    EXPECT_FALSE(progress(1512, 2000));
 }
 
 }  // namespace
