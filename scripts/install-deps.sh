@@ -9,6 +9,7 @@ packages=(
   libpq-dev postgresql-15 postgresql-15-orafce
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  libxlsxwriter-dev unzip
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GridBase.h"
+#include "session/U_Datamodule_Library.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -39,6 +40,16 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent)
 
     PrintDialog1 = new QPrintDialog(printer_.get(), this);
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+
+    Exportar1 = PopupMenu3->insertItem(Sair1, QStringLiteral("Exportar1"), QStringLiteral("Exportar..."), {},
+                                       [this] { Exportar1Click(); });
+    ui::LanguageDispatcher* dispatcher =
+        session::DataModule_Library ? &session::DataModule_Library->siLangDispatcher_Main : nullptr;
+    siLang_F_Consult_Form5 =
+        std::make_unique<ui::Translator>(QStringLiteral("siLang_F_Consult_Form5"), this, dispatcher);
+    siLang_F_Consult_Form5->addCaption(QStringLiteral("Exportar1"), QStringLiteral("Exportar..."),
+                                       QStringLiteral("Export..."));
+    if (dispatcher) siLang_F_Consult_Form5->setActiveLanguage(dispatcher->activeLanguage());
 }
 
 TF_Consult_Form5::~TF_Consult_Form5() {
@@ -48,6 +59,10 @@ TF_Consult_Form5::~TF_Consult_Form5() {
 
 void TF_Consult_Form5::B_LocalizaClick() {
     clearActiveControl();
+}
+
+void TF_Consult_Form5::Exportar1Click() {
+    if (ui::GridBase* grid = ui::listGrid(this)) ui::exportGrid(*grid, this, exportDialogs, windowTitle());
 }
 
 void TF_Consult_Form5::sortStatement(db::Query& query, const QString& fieldName) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/C_Form5.h"
+#include "platform/ui/ExportCommand.h"
+#include "platform/ui/Translator.h"
 
 #include <QString>
 
@@ -36,11 +38,17 @@ public:
     ui::ToolButton* b_imprime;
     ui::ToolButton* b_grafico;
     QPrintDialog* PrintDialog1;
+    ui::MenuItem* Exportar1;
+    std::unique_ptr<ui::Translator> siLang_F_Consult_Form5;
+    // The save and progress dialogs of the export command (tests answer them instead).
+    ui::ExportDialogs exportDialogs = ui::standardExportDialogs();
 
     virtual void B_LocalizaClick();
     virtual void b_detalheClick() {}
     virtual void b_imprimeClick() {}
     virtual void b_graficoClick() {}
+    // Exports the window's list (its focused grid, else its first) to a workbook or CSV file.
+    virtual void Exportar1Click();
 
     // Sorts the query behind the column's grid by the column, ascending, keeping its WHERE part.
     void CliqueTitulo(ui::GridColumn* Column);

@@ -104,6 +104,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : ui::Form(parent) {
                                   QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Filtro1Click(); });
     Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
                                    QKeySequence(Qt::CTRL | Qt::Key_P), [this] { Imprime1Click(); });
+    Exportar1 = PopupMenu1->addItem(QStringLiteral("Exportar1"), QStringLiteral("Exportar..."), {},
+                                    [this] { Exportar1Click(); });
     N2 = PopupMenu1->addSeparatorNamed(QStringLiteral("N2"));
     Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
                                 QKeySequence(Qt::ALT | Qt::Key_F4), [this] { Sair1Click(); });
@@ -149,7 +151,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : ui::Form(parent) {
         {"B_Localiza", "En&contra", "&Find"}, {"B_Filtro", "&Filtro", "&Filter"},
         {"Filtro1", "&Filtro", "&Filter"},    {"B_Print", "&Imprime", "&Print"},
         {"Imprime1", "&Imprime", "&Print"},   {"B_Sair", "&Salir", "E&xit"},
-        {"Sair1", "&Salir", "E&xit"},
+        {"Sair1", "&Salir", "E&xit"},         {"Exportar1", "Exportar...", "Export..."},
     };
     for (const Caption& c : captions)
         siLang_F_EntryGrid5->addCaption(QString::fromUtf8(c.component), QString::fromUtf8(c.spanish),
@@ -269,6 +271,13 @@ void TF_EntryGrid5::Filtro1Click() {
 }
 void TF_EntryGrid5::Imprime1Click() {
     B_Print->click();
+}
+void TF_EntryGrid5::Exportar1Click() {
+    ui::GridBase* grid = Grid           ? static_cast<ui::GridBase*>(Grid)
+                         : cxGridTV     ? static_cast<ui::GridBase*>(cxGridTV)
+                         : cxGridBandTV ? static_cast<ui::GridBase*>(cxGridBandTV)
+                                        : ui::listGrid(this, &DS_MainTable);
+    if (grid) ui::exportGrid(*grid, this, exportDialogs, windowTitle());
 }
 void TF_EntryGrid5::Sair1Click() {
     B_Sair->click();

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ExportCommand.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ToolBar.h"
@@ -55,6 +56,7 @@ public:
     QAction* N1;
     ui::MenuItem* Filtro1;
     ui::MenuItem* Imprime1;
+    ui::MenuItem* Exportar1;
     QAction* N2;
     ui::MenuItem* Sair1;
 
@@ -82,6 +84,8 @@ public:
     // Shows the built listing and returns when the user is done with it: the preview window by
     // default (tests write a PDF instead).
     std::function<void(TF_Listagem5&)> showListing;
+    // The save and progress dialogs of the export command (tests answer them instead).
+    ui::ExportDialogs exportDialogs = ui::standardExportDialogs();
 
     // Enables the commands from the permissions and whether MainTable has rows.
     void Ativa_Desativa_Botoes();
@@ -108,6 +112,9 @@ public:
     virtual void Exclui1Click();
     virtual void Filtro1Click();
     virtual void Imprime1Click();
+    // Exports the list to a workbook or CSV file: the print command's grid when one is set, else
+    // the window's grid on DS_MainTable.
+    virtual void Exportar1Click();
     virtual void Sair1Click();
     virtual void MainTableAfterOpen();
     virtual void MainTableAfterPost();

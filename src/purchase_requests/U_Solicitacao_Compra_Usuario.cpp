@@ -267,6 +267,7 @@ void TF_Solicitacao_Compra_Usuario::buildGrid() {
     cxGridPrincipalDBTV = new ui::GridTableView(cxGridPrincipal);
     cxGridPrincipalDBTV->setObjectName(QStringLiteral("cxGridPrincipalDBTV"));
     cxGridPrincipalDBTV->setReadOnly(true);
+    cxGridPrincipalDBTV->setMultiSelect(true);
     cxGridPrincipalDBTV->setGroupByBox(false);
     cxGridPrincipalDBTV->setHeadersCentred(true);
     // A title click sorts through the statement, so the rows keep being read as needed.

@@ -95,6 +95,7 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* parent) : framework:
     cxGrid1DBTableView1 = new ui::GridTableView(cxGrid1);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setReadOnly(true);
+    cxGrid1DBTableView1->setMultiSelect(true);
     cxGrid1DBTableView1->setGroupByBox(false);
     cxGrid1DBTableView1->setHeadersCentred(true);
     cxGrid1DBTableView1->setFooterVisible(true);

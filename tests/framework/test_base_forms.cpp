@@ -1,6 +1,9 @@
+#include "framework/C_Consult_Form5.h"
+#include "framework/C_EntryGrid5.h"
 #include "framework/C_Form.h"
 #include "framework/C_Form5.h"
 #include "platform/ui/ControlKind.h"
+#include "session/U_Datamodule_Library.h"
 #include "support/UiTestSupport.h"
 
 #include <QLineEdit>
@@ -31,8 +34,8 @@ public:
         grid->setModel(&model);
         last = new QLineEdit(this);
         last->setObjectName("Edit2");
-        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(memo), static_cast<QWidget*>(grid),
-                           static_cast<QWidget*>(last)})
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(memo),
+                           static_cast<QWidget*>(grid), static_cast<QWidget*>(last)})
             box->insertWidget(box->count() - 1, w);
     }
     void B_SairClick() override {
@@ -125,6 +128,33 @@ TEST(EnterInAMemo, MovesOnInTheFirstGenerationAndBreaksTheLineInTheSecond) {
     EXPECT_EQ(five->memo->toPlainText(), "abc\n");
     one->release();
     five->release();
+}
+
+// The browse windows' "Exportar..." stands after "&Imprime" (in the consult form, whose menu holds no
+// print item, before "&Sair") and speaks the data module's language.
+TEST(ExportItem, StandsAfterPrintAndFollowsTheDataModulesLanguage) {
+    session::TDataModule_Library module;
+    session::DataModule_Library = &module;
+    auto* entry = ui::Form::create<framework::TF_EntryGrid5>();
+    auto* consult = ui::Form::create<framework::TF_Consult_Form5>();
+    const QList<QAction*> entryItems = entry->PopupMenu1->actions();
+    EXPECT_EQ(entryItems.indexOf(entry->Exportar1), entryItems.indexOf(entry->Imprime1) + 1);
+    const QList<QAction*> consultItems = consult->PopupMenu3->actions();
+    EXPECT_EQ(consultItems.indexOf(consult->Exportar1) + 1, consultItems.indexOf(consult->Sair1));
+    const struct {
+        int language;
+        QString caption, print;
+    } cases[] = {{3, "Export...", "&Print"}, {2, "Exportar...", "&Imprime"}, {1, "Exportar...", "&Imprime"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        module.siLangDispatcher_Main.setActiveLanguage(c.language);
+        EXPECT_EQ(entry->Exportar1->text(), c.caption);
+        EXPECT_EQ(consult->Exportar1->text(), c.caption);
+        EXPECT_EQ(entry->Imprime1->text(), c.print);
+    }
+    entry->release();
+    consult->release();
+    session::DataModule_Library = nullptr;
 }
 
 }  // namespace

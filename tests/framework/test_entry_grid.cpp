@@ -9,9 +9,14 @@
 #include "support/HostDatabase.h"
 #include "support/UiTestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 using namespace testsupport;
 
@@ -511,6 +516,55 @@ TEST_F(EntryGrid, TheLastAppliedFilterIsRememberedWhileTheWindowStaysOpen) {
     }
     EXPECT_TRUE(reshown.seen.isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+TEST_F(EntryGrid, ExportWritesTheListToTheFileChosenAndAFileThatCannotBeWrittenReachesTheErrorDialog) {
+    employees();
+    show();
+    QString suggested;
+    std::optional<ui::ExportTarget> target =
+        ui::ExportTarget{dir.filePath("lista.csv"), ui::ExportFormat::Csv};
+    int reports = 0;
+    form->exportDialogs.askTarget = [&](QWidget* parent, const QString& name) {
+        EXPECT_EQ(parent, form);
+        suggested = name;
+        return target;
+    };
+    form->exportDialogs.progress = [&](QWidget*) {
+        return ui::ExportProgress([&](int, int) { return ++reports > 0; });
+    };
+    auto exported = [&] {
+        QFile file(target->path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split("\r\n");
+        file.close();
+        file.remove();
+        lines.removeLast();
+        std::sort(lines.begin() + 1, lines.end());  // the statement does not order the rows
+        return lines;
+    };
+
+    // The print command's grid when one is set, else the window's grid on DS_MainTable.
+    form->cxGridTV = form->cxGrid1DBTableView1;
+    form->Exportar1->trigger();
+    EXPECT_EQ(suggested, "Solicitação de Compra Usuário");
+    EXPECT_EQ(exported(), QStringList({"Nome;Cargo", "Ana;Comprador", "Bruno;Analista", "Carla;Gerente"}));
+    EXPECT_GT(reports, 0);
+    form->cxGridTV = nullptr;
+    form->Exportar1->trigger();
+    EXPECT_EQ(exported(), QStringList({"CODIGO_FUNCIONARIO;Nome Completo;CARGO", "1;Carla;Gerente",
+                                       "2;Bruno;Analista", "3;Ana;Comprador"}));
+
+    target->path = dir.filePath("sem-pasta/lista.csv");
+    form->Exportar1->trigger();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Não foi possível gravar o arquivo " + target->path))
+        << errors[0].toStdString();
+
+    target.reset();  // the save dialog cancelled
+    form->Exportar1->trigger();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "purchase_requests/U_Solicitacao_Compra2_Novo_Legenda.h"
 #include "purchase_requests/U_SolicitacoesPendentes.h"
 
-#include "support/HostDatabase.h"
 #include "platform/db/Values.h"
+#include "support/HostDatabase.h"
+#include "support/WorkbookReader.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -101,6 +105,7 @@ protected:
 
     db::FormatSettings saved;
     TF_SolicitacoesPendentes* form = nullptr;
+    QTemporaryDir dir;
 };
 
 TEST_F(PendingRequests, WithoutWriteOffListsOpenApprovedRequestsUpToTheBaseDay) {
@@ -214,6 +219,36 @@ TEST(Legend, SixStatusesWithTheirColoursTopToBottom) {
     }
     EXPECT_TRUE(form->B_Sair->isVisible());
     form->release();
+}
+
+TEST_F(PendingRequests, ExportWritesTheListWithDatesAndQuantitiesAsNumbersInTheirFormats) {
+    add({.numero = 1, .data = at(10), .quantidade = 1234.5});
+    add({.numero = 2, .data = at(11, 8, 30), .quantidade = 5});
+    form->atualiza_Grid(100, 1, 10, at(15), 2024, 0);
+    const QString path = dir.filePath("pendentes.xlsx");
+    form->exportDialogs.askTarget = [&](QWidget*, const QString& name) {
+        EXPECT_EQ(name, "Solicitações Pendentes");
+        return std::optional(ui::ExportTarget{path, ui::ExportFormat::Xlsx});
+    };
+    form->exportDialogs.progress = {};
+    const QList<QAction*> items = form->PopupMenu3->actions();
+    EXPECT_EQ(items.indexOf(form->Exportar1) + 1, items.indexOf(form->Sair1));
+    form->Exportar1->click();
+
+    const testsupport::Workbook book(path);
+    EXPECT_EQ(book.dimension, "A1:E3");
+    const char* titles[] = {"Empresa", "Data", "Ano", "Número", "Quantidade"};
+    const char* refs[] = {"A1", "B1", "C1", "D1", "E1"};
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(book.cell(refs[c]).value, QString::fromUtf8(titles[c]));
+    EXPECT_EQ(book.cell("A2").value.toDouble(), 1);
+    EXPECT_EQ(book.cell("B2").value.toDouble(), db::dateTimeToDays(at(10)));
+    EXPECT_EQ(book.format("B2"), "dd/mm/yyyy");
+    EXPECT_NEAR(book.cell("B3").value.toDouble(), db::dateTimeToDays(at(11, 8, 30)), 1e-9);
+    EXPECT_EQ(book.format("B3"), "dd/mm/yyyy hh:mm:ss");
+    EXPECT_EQ(book.cell("D3").value.toDouble(), 2);
+    EXPECT_EQ(book.cell("E2").type, "");
+    EXPECT_EQ(book.cell("E2").value.toDouble(), 1234.5);
+    EXPECT_EQ(book.format("E2"), "###,##0.00");
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ListExport.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -296,6 +301,10 @@ void GridBase::setIndicator(bool on) {
     verticalHeader()->setVisible(on);
 }
 
+void GridBase::setMultiSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
 void GridBase::setGridStyleSheet(std::optional<GridStyleSheet> sheet) {
     styleSheet_ = std::move(sheet);
     if (styleSheet_) {
@@ -369,7 +378,8 @@ void GridBase::followDataset() {
         const QModelIndex target = model_->index(row, col);
         QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
         if (selectionBehavior() == QAbstractItemView::SelectRows) flags |= QItemSelectionModel::Rows;
-        if (target != current || !selectionModel()->isSelected(target))
+        // The rows the user selected around the current one stay selected.
+        if (target != current || (!multiSelect() && !selectionModel()->isSelected(target)))
             selectionModel()->setCurrentIndex(target, flags);
         scrollTo(target);
     }
@@ -403,6 +413,29 @@ void GridBase::currentChanged(const QModelIndex& current, const QModelIndex& pre
     });
     // When the dataset refused to move, the view goes back to its record.
     followDataset();
+}
+
+void GridBase::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    QTableView::selectionChanged(selected, deselected);
+    model_->appearanceChanged();
+}
+
+void GridBase::copySelectedRows() const {
+    GridRows rows(*this, GridRows::Which::Selected);
+    const ClipboardList list = clipboardList(rows);
+    auto* data = new QMimeData;
+    data->setText(list.text);
+    data->setHtml(list.html);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void GridBase::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        runGuarded([this] { copySelectedRows(); });
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridBase::commitPendingEdits() {

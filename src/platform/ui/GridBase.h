@@ -51,6 +51,9 @@ public:
     // The row indicator at the left, marking the current record.
     bool indicator() const { return indicator_; }
     void setIndicator(bool on);
+    // Several rows can be selected (Shift and Ctrl with the mouse or the keys); off by default.
+    bool multiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+    void setMultiSelect(bool on);
     const GridStyleSheet* gridStyleSheet() const { return styleSheet_ ? &*styleSheet_ : nullptr; }
     void setGridStyleSheet(std::optional<GridStyleSheet> sheet);
 
@@ -72,6 +75,9 @@ public:
     QString text(int viewRow, int column) const;
     // Reads every row of the dataset into the grid.
     void fetchAllRows() { model_->fetchAllRows(); }
+    // Puts the selected rows (the current row when none is selected) on the clipboard as the grid
+    // shows them, as text and as an HTML table, under a line of the shown columns' titles (Ctrl+C).
+    void copySelectedRows() const;
     GridModel* gridModel() const { return model_; }
 
     // --- used by the model
@@ -93,6 +99,8 @@ protected:
     static bool runGuarded(const std::function<void()>& handler);
 
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -62,6 +62,7 @@ void GridTableView::applyBestFit() {
 }
 
 bool GridTableView::cellSelected(int viewRow, int) const {
+    if (multiSelect()) return selectionModel()->isRowSelected(viewRow, QModelIndex());
     const QModelIndex current = currentIndex();
     return current.isValid() && current.row() == viewRow;
 }
