@@ -38,6 +38,13 @@ public:
     db::Query q_validacao{QStringLiteral("Data_Base")};
     db::Query Q_Pesquisa_Material{QStringLiteral("Data_Base")};
     db::Query Q_Lead_Time{QStringLiteral("Data_Base")};
+    // The accounts (commitments) a material's family and group may use in the request's company;
+    // its last line tests one code and is switched off to list them all.
+    db::Query Q_Verifica_conta_contabil{QStringLiteral("Data_Base")};
+    // The ledger account of a commitment code in the request's company, with its cost objects.
+    db::Query Q_ContaContabil{QStringLiteral("Data_Base")};
+    db::Query Q_Checagem{QStringLiteral("Data_Base")};
+    db::Query Q_Checagem3{QStringLiteral("Data_Base")};
 
     // --- header
     QFrame* Panel1;
@@ -132,6 +139,10 @@ public:
     virtual void DBEdit2Exit();
     virtual void SpeedButton6Click();
     virtual void B_SolicitacoesPendentesClick();
+    virtual void DBEdit14Exit();
+    virtual void SpeedButton5Click();
+    virtual void DBEdit12Exit();
+    virtual void SpeedButton4Click();
     // F3 in a code field clicks its search button when that button is enabled.
     virtual void DBEdit1KeyDown(int& Key, Qt::KeyboardModifiers Shift);
     virtual void DBEdit13KeyDown(int& Key, Qt::KeyboardModifiers Shift);
@@ -146,6 +157,11 @@ public:
     void verifica_tipo_aplicacao();
     // Fills the stock panel for a material of the request's warehouse ("0.00" everywhere for none).
     void atualiza_painel_estoque(double codigo_material);
+    // Whether the user may choose the commitment: enables or disables its field and search.
+    void verifica_permissao_empenho();
+    // Applies the rules of the commitment's ledger account to the cost object; leaves the account in
+    // Q_ContaContabil.
+    void verifica_conta_contabil(double codigo_empenho);
 
     // The height of the window with the classification group shown.
     static constexpr int kAltura = 660;
@@ -159,15 +175,24 @@ private:
     void buildClassification(QWidget* page);
     void buildStockPanel(QWidget* page);
     void buildStatements();
+    void buildAccountStatements();
     void bindHandlers();
 
     void prepareForRecord();
     void classificationByType();
     void serviceOrderByType();
     void checkMaterialInStock();
-    void checkMaterialAllowed();
+    QVariantList checkMaterialAllowed();
     void copyMaterialNames();
     void forecastDelivery();
+    void defaultCommitment(const QVariant& familia, const QVariant& grupo);
+    void checkAccountOfGroup();
+    [[noreturn]] void refuseAccount(QWidget* focus, const QString& message, ui::MsgKind kind);
+    QVariantList materialFamilyAndGroup() const;
+    void openAccountList(const QVariant& familia, const QVariant& grupo, bool testsCode);
+    // The accounts a family and group may use in a company, as one statement: with `literals` the
+    // company, family and group are written into it as numbers (for the search dialog).
+    static QStringList accountListStatement(const QVariantList& literals = {});
     QString materialSearchStatement() const;
     static QStringList stockPanelStatement();
 

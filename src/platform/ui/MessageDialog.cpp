@@ -10,20 +10,28 @@ namespace ui {
 
 QString messageTitle(MsgKind kind) {
     switch (kind) {
-        case MsgKind::Error: return QStringLiteral("Erro");
-        case MsgKind::Warning: return QStringLiteral("Advertência");
-        case MsgKind::Information: return QStringLiteral("Informação");
-        case MsgKind::Confirmation: return QStringLiteral("Confirmação");
+        case MsgKind::Error:
+            return QStringLiteral("Erro");
+        case MsgKind::Warning:
+            return QStringLiteral("Advertência");
+        case MsgKind::Information:
+            return QStringLiteral("Informação");
+        case MsgKind::Confirmation:
+            return QStringLiteral("Confirmação");
     }
     return QString();
 }
 
 QString buttonCaption(MsgButton button) {
     switch (button) {
-        case mbOK: return QStringLiteral("OK");
-        case mbYes: return QStringLiteral("&Sim");
-        case mbNo: return QStringLiteral("&Não");
-        case mbCancel: return QStringLiteral("Cancela");
+        case mbOK:
+            return QStringLiteral("OK");
+        case mbYes:
+            return QStringLiteral("&Sim");
+        case mbNo:
+            return QStringLiteral("&Não");
+        case mbCancel:
+            return QStringLiteral("Cancela");
     }
     return QString();
 }
@@ -31,13 +39,24 @@ QString buttonCaption(MsgButton button) {
 ModalResult messageDlg(const QString& text, MsgKind kind, unsigned buttons, QWidget* parent) {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
-        case MsgKind::Error: icon = QMessageBox::Critical; break;
-        case MsgKind::Warning: icon = QMessageBox::Warning; break;
-        case MsgKind::Information: icon = QMessageBox::Information; break;
-        case MsgKind::Confirmation: icon = QMessageBox::Question; break;
+        case MsgKind::Error:
+            icon = QMessageBox::Critical;
+            break;
+        case MsgKind::Warning:
+            icon = QMessageBox::Warning;
+            break;
+        case MsgKind::Information:
+            icon = QMessageBox::Information;
+            break;
+        case MsgKind::Confirmation:
+            icon = QMessageBox::Question;
+            break;
     }
     if (!parent) parent = QApplication::activeWindow();
-    QMessageBox box(icon, messageTitle(kind), text, QMessageBox::NoButton, parent);
+    // A carriage return breaks the line as line feeds do.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(icon, messageTitle(kind), shown, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("MessageDialog"));
     box.setWindowModality(Qt::ApplicationModal);
 
