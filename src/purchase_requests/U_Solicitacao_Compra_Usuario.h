@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,8 @@ public:
     // --- companies the user may choose, "<Todos>" (0) among them
     db::Query Q_Empresa{QStringLiteral("Data_Base")};
     db::DataSource DS_Empresa{&Q_Empresa};
+    // The employee of a database user: his cost object and code.
+    db::Query Q_Funcionario{QStringLiteral("Data_Base")};
 
     // --- parameter panel
     QFrame* PnlParametros;
@@ -76,6 +79,10 @@ public:
     void B_ExcluiClick() override;
     virtual void cxGridPrincipalDBTVDblClick();
     virtual void MainTableAfterInsert();
+    // The rules a request must pass to be saved, in order; the first that fails shows its message,
+    // focuses the editor's control that holds the value and stops the save silently. The values the
+    // rules fill in (unit, approval, cost object, account) are part of the saved record.
+    virtual void MainTableBeforePost();
     virtual void MainTableBeforeDelete();
     void B_LocalizaClick() override;
     void B_PrintClick() override;
@@ -93,6 +100,29 @@ private:
     void buildToolBarAndMenu();
     void buildParameterPanel();
     void buildGrid();
+
+    // Steps of the save rules.
+    struct Liberacao {
+        int confirmaCompra = 0;
+        QDateTime dataAprovacao;
+    };
+    void checkMaterialInWarehouse(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkWarehouseOfCompany();
+    void checkMaterialOfUser(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkMaterialKind(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void fillDefaultUnit(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    Liberacao checkReleaseForPurchase(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkActiveGroup(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void fillApproval(const Liberacao& liberacao);
+    void fillCostObjectOfEmployee(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkCostObjectOfUser(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkAccount(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void fillStockAccount();
+    void checkDates(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkRequired(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void checkStockRecord(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    void askAboutPending(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
+    db::Field& campo(const char* name) const;
 
     TF_Detalhe_Solicitacao_Compra_Usuario* editor_ = nullptr;
     ui::GridColumn* colunaTitulo_ = nullptr;

@@ -109,6 +109,7 @@ protected:
         return b;
     }
 
+public:
     Browser* browser() {
         if (browsers.isEmpty()) showBrowser();
         return browsers.first();
@@ -116,6 +117,7 @@ protected:
     Editor* editor() { return browser()->editor(); }
     db::Field& field(const char* name) { return browser()->MainTable.fieldByName(QString::fromLatin1(name)); }
 
+protected:
     // Runs `steps` in the editor once it shows; what the steps leave open is closed without saving.
     void whenEditorShows(testsupport::DialogAnswerer& answers, std::function<void(Editor*)> steps,
                          Browser* owner = nullptr) {

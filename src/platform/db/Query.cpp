@@ -75,12 +75,22 @@ void Param::setValue(const QVariant& value) {
     if (type_ != FieldType::Unknown || isNull()) return;
     switch (value.typeId()) {
         case QMetaType::Int:
-        case QMetaType::LongLong: type_ = FieldType::Integer; break;
-        case QMetaType::Double: type_ = FieldType::Float; break;
+        case QMetaType::LongLong:
+            type_ = FieldType::Integer;
+            break;
+        case QMetaType::Double:
+            type_ = FieldType::Float;
+            break;
         case QMetaType::QDate:
-        case QMetaType::QDateTime: type_ = FieldType::DateTime; break;
-        case QMetaType::QByteArray: type_ = FieldType::Blob; break;
-        default: type_ = FieldType::String; break;
+        case QMetaType::QDateTime:
+            type_ = FieldType::DateTime;
+            break;
+        case QMetaType::QByteArray:
+            type_ = FieldType::Blob;
+            break;
+        default:
+            type_ = FieldType::String;
+            break;
     }
 }
 
@@ -112,9 +122,12 @@ void Params::rebuild(const QStringList& names) {
 
 SqlLines& UpdateSql::sqlFor(UpdateStatus kind) {
     switch (kind) {
-        case UpdateStatus::Inserted: return insertSql;
-        case UpdateStatus::Deleted: return deleteSql;
-        default: return modifySql;
+        case UpdateStatus::Inserted:
+            return insertSql;
+        case UpdateStatus::Deleted:
+            return deleteSql;
+        default:
+            return modifySql;
     }
 }
 
@@ -142,7 +155,9 @@ void runUpdateStatement(Database& db, const QString& text, const Dataset& datase
         const size_t i = size_t(f->index());
         st->bind(name, fromOld ? oldValues[i] : values[i], f->dataType());
     }
-    db.beforeStatement(*st, &dataset);
+    // The dataset itself is read to its end too: a list still being read must not meet the row
+    // written under it.
+    db.beforeStatement(*st, nullptr);
     st->execute();
 }
 
@@ -200,7 +215,9 @@ std::vector<ColumnInfo> Query::openSource() {
     return columns;
 }
 
-bool Query::fetchRow(RowBuilder& row) { return statement_ && statement_->fetch(row); }
+bool Query::fetchRow(RowBuilder& row) {
+    return statement_ && statement_->fetch(row);
+}
 
 void Query::closeSource() {
     if (statement_) {
@@ -227,7 +244,8 @@ void Query::execSQL() {
 void Query::applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
                         const std::vector<QVariant>& oldValues) {
     UpdateSql* object = updateObject();
-    if (!object) throw DatabaseError(QStringLiteral("No update object to write the changes of %1").arg(objectName));
+    if (!object)
+        throw DatabaseError(QStringLiteral("No update object to write the changes of %1").arg(objectName));
     runUpdateStatement(database(), object->sqlFor(kind).text(), *this, values, oldValues);
 }
 
