@@ -466,7 +466,9 @@ QVariant TF_Detalhe_Solicitacao_Compra_Usuario::pesquisar(const QString& sql, in
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::searchKey(int& key, ui::ToolButton* button) {
-    if (key == Qt::Key_F3 && button->isEnabled()) button->click();
+    if (key != Qt::Key_F3 || !button->isEnabled()) return;
+    key = 0;  // served: the search may have moved the focus, and the key must not reach the window again
+    button->click();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::onKeyDown(int& key, Qt::KeyboardModifiers modifiers) {

@@ -170,10 +170,9 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
-    // Keys travel up to the parents when a child ignores them; serve each key once, at its target:
-    // the window's focus child, which a modal dialog opened by the handler does not change.
-    QWidget* focus = focusWidget();
-    if (w != (focus ? focus : this)) return false;
+    // Keys travel up to the parents when a child ignores them; serve each key once, at its target.
+    QWidget* focus = QApplication::focusWidget();
+    if (w != (focus && focus->window() == this ? focus : this)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     return dispatchKey(w, key->key(), key->modifiers(), key->text());
 }

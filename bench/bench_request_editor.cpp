@@ -1,0 +1,392 @@
+// The request editor over the demo database of 1,000,000 requests and 100,000 materials: the
+// material exit to the filled stock panel, opening the editor on a request, and saving a request
+// with its rules. Each is measured against the same statements (recorded while our path ran once,
+// rewritten as the layer rewrites them) bound and stepped alone through sqlite3's C API.
+#include "BenchSupport.h"
+
+#include "database/sqlite/DemoData.h"
+#include "platform/db/Driver.h"
+#include "platform/db/Values.h"
+#include "platform/db/sqlite/OracleRewriter.h"
+#include "platform/ui/Application.h"
+#include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario.h"
+#include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+constexpr qint64 kRequests = 1000000;
+constexpr qint64 kMaterials = 100000;
+const QDate kDemoToday(2020, 6, 30);
+
+using purchase_requests::TF_Detalhe_Solicitacao_Compra_Usuario;
+using purchase_requests::TF_Solicitacao_Compra_Usuario;
+
+// ---------------------------------------------------------------- recording what our path runs
+
+struct Recorded {
+    QString sql;
+    std::vector<std::tuple<QString, QVariant, db::FieldType>> binds;
+};
+std::vector<Recorded>* recording = nullptr;
+
+// The engine's driver, writing down every statement run (text and values) while a recording is on.
+class Recorder final : public db::Driver {
+public:
+    static constexpr const char* kName = "RECORDER";
+    explicit Recorder(db::Driver* engine) : engine_(engine) {}
+    QString name() const override { return QString::fromLatin1(kName); }
+    std::unique_ptr<db::Connection> attach(void* handle) override {
+        return std::make_unique<Connection>(engine_->attach(handle));
+    }
+    std::unique_ptr<db::Connection> connect(const QStringList& params) override {
+        return std::make_unique<Connection>(engine_->connect(params));
+    }
+
+private:
+    class Statement final : public db::Statement {
+    public:
+        Statement(QString sql, std::unique_ptr<db::Statement> inner) : inner(std::move(inner)) {
+            seen_.sql = sql;
+        }
+        const QStringList& parameterNames() const override { return inner->parameterNames(); }
+        void bind(const QString& name, const QVariant& value, db::FieldType type) override {
+            seen_.binds.emplace_back(name, value, type);
+            inner->bind(name, value, type);
+        }
+        void execute() override {
+            if (recording) recording->push_back(seen_);
+            inner->execute();
+        }
+        int columnCount() const override { return inner->columnCount(); }
+        db::ColumnInfo column(int index) const override { return inner->column(index); }
+        bool fetch(db::RowBuilder& row) override { return inner->fetch(row); }
+        void reset() override { inner->reset(); }
+        qint64 rowsAffected() const override { return inner->rowsAffected(); }
+        bool writes() const override { return inner->writes(); }
+        const std::unique_ptr<db::Statement> inner;
+
+    private:
+        Recorded seen_;
+    };
+    class Connection final : public db::Connection {
+    public:
+        explicit Connection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
+        QString engineName() const override { return inner_->engineName(); }
+        void* nativeHandle() const override { return inner_->nativeHandle(); }
+        std::unique_ptr<db::Statement> prepare(const QString& sql) override {
+            return std::make_unique<Statement>(sql, inner_->prepare(sql));
+        }
+        void startTransaction() override { inner_->startTransaction(); }
+        void commit() override { inner_->commit(); }
+        void rollback() override { inner_->rollback(); }
+        bool inTransaction() const override { return inner_->inTransaction(); }
+        bool mustDrainBefore(const db::Statement& next) const override {
+            return inner_->mustDrainBefore(*static_cast<const Statement&>(next).inner);
+        }
+
+    private:
+        const std::unique_ptr<db::Connection> inner_;
+    };
+    db::Driver* const engine_;
+};
+
+std::vector<Recorded> record(const std::function<void()>& path) {
+    std::vector<Recorded> seen;
+    recording = &seen;
+    path();
+    recording = nullptr;
+    return seen;
+}
+
+// ---------------------------------------------------------------- the engine's own path
+
+DemoHost* host = nullptr;
+
+// The recorded statements, rewritten and prepared once; run() binds each as recorded and steps it
+// through every row, reading every column.
+class EnginePath {
+public:
+    EnginePath(const std::vector<Recorded>& recorded, bool transaction) : transaction_(transaction) {
+        const db::sqlite::Catalog catalog = db::sqlite::loadCatalog(host->handle);
+        for (const Recorded& r : recorded) {
+            for (const QString& text : db::sqlite::rewriteOracle(r.sql, catalog).statements) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(host->handle, text.toUtf8().constData(), -1, &st, nullptr) !=
+                    SQLITE_OK)
+                    benchFail("prepare", QString::fromUtf8(sqlite3_errmsg(host->handle)));
+                steps_.push_back({st, r.binds});
+            }
+        }
+    }
+    ~EnginePath() {
+        for (const Step& s : steps_) sqlite3_finalize(s.st);
+    }
+    EnginePath(const EnginePath&) = delete;
+    EnginePath& operator=(const EnginePath&) = delete;
+
+    size_t statements() const { return steps_.size(); }
+
+    void run() {
+        if (transaction_) sqlite3_exec(host->handle, "BEGIN", nullptr, nullptr, nullptr);
+        for (const Step& s : steps_) {
+            sqlite3_reset(s.st);
+            sqlite3_clear_bindings(s.st);
+            for (const auto& [name, value, type] : s.binds) {
+                const int index =
+                    sqlite3_bind_parameter_index(s.st, (':' + name.toUpper()).toUtf8().constData());
+                if (index > 0) bind(s.st, index, value, type);
+            }
+            while (sqlite3_step(s.st) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(s.st); ++c) {
+                    if (sqlite3_column_type(s.st, c) == SQLITE_TEXT)
+                        benchmark::DoNotOptimize(sqlite3_column_text(s.st, c));
+                    else
+                        benchmark::DoNotOptimize(sqlite3_column_double(s.st, c));
+                }
+        }
+        if (transaction_) sqlite3_exec(host->handle, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    struct Step {
+        sqlite3_stmt* st;
+        std::vector<std::tuple<QString, QVariant, db::FieldType>> binds;
+    };
+    static void bind(sqlite3_stmt* st, int index, const QVariant& value, db::FieldType type) {
+        if (db::isNull(value)) {
+            sqlite3_bind_null(st, index);
+            return;
+        }
+        if (type == db::FieldType::Unknown)
+            type = value.typeId() == QMetaType::QDateTime ? db::FieldType::DateTime
+                   : value.typeId() == QMetaType::Double  ? db::FieldType::Float
+                   : value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
+                       ? db::FieldType::Integer
+                       : db::FieldType::String;
+        switch (type) {
+            case db::FieldType::Integer:
+                sqlite3_bind_int64(st, index, db::variantToInteger(value));
+                break;
+            case db::FieldType::Float:
+                sqlite3_bind_double(st, index, db::variantToFloat(value));
+                break;
+            case db::FieldType::DateTime:
+                sqlite3_bind_double(st, index, db::dateTimeToDays(db::variantToDateTime(value)));
+                break;
+            default: {
+                const QByteArray u = db::variantToString(value).toUtf8();
+                sqlite3_bind_text(st, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+        }
+    }
+    std::vector<Step> steps_;
+    bool transaction_;
+};
+
+// ---------------------------------------------------------------- the windows
+
+// The editor's window alone: its show handler only gives the focus, so showing it costs what the
+// window itself costs.
+class BareEditor : public TF_Detalhe_Solicitacao_Compra_Usuario {
+public:
+    using TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario;
+    void FormShow() override { framework::TF_DetailGrid2::FormShow(); }
+};
+
+TF_Solicitacao_Compra_Usuario* browser = nullptr;
+BareEditor* bare = nullptr;
+QVariant material;
+std::unique_ptr<EnginePath> engineExit, engineOpen, engineBare, engineSave;
+int saves = 0;
+
+// A message dialog means the chosen data does not pass the rules: it is closed and counted.
+int refusals = 0;
+void closeMessages() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++refusals;
+            box->reject();
+        }
+    });
+    timer->start(20);
+}
+
+db::Field& field(const char* name) {
+    return browser->MainTable.fieldByName(QString::fromLatin1(name));
+}
+
+// Opens the editor modally on the current request, as "&Altera" does, and closes it once shown.
+void open(TF_Detalhe_Solicitacao_Compra_Usuario* editor) {
+    QTimer::singleShot(0, editor, [editor] { editor->hide(); });
+    editor->AlteraRegistro(browser->MainTable);
+}
+
+void materialExit() {
+    field("CODIGO_MATERIAL").setValue(material);
+    browser->editor()->DBEdit2Exit();
+}
+
+void save() {
+    browser->MainTable.edit();
+    field("MARCA").setAsString(QStringLiteral("Marca %1").arg(++saves));
+    browser->editor()->Grava();
+}
+
+// A request of the one-day list that the save rules let through, and a material of its warehouse
+// that the material exit takes, as a user would pick them.
+void chooseData() {
+    db::Query& list = browser->MainTable;
+    for (list.first(); !list.eof(); list.next()) {
+        refusals = 0;
+        const bool saved = ui::Application::instance().guard([] { save(); });
+        if (saved && refusals == 0) break;
+        browser->editor()->Cancela();
+    }
+    if (list.eof()) benchFail("data", QStringLiteral("no request of the day passes the save rules"));
+    const QVariant warehouse = field("CODIGO_ALMOXARIFADO").value();
+    db::Query candidates(QStringLiteral("Data_Base"));
+    candidates.sql().setText(QStringLiteral(
+        "SELECT E.CODIGO_MATERIAL FROM KELMO_MAT.ESTOQUE E JOIN KELMO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = "
+        "E.CODIGO_MATERIAL WHERE E.CODIGO_ALMOXARIFADO = :w AND NVL(M.APLICACAO_DIRETA,0) = 0 ORDER BY 1"));
+    candidates.paramByName(QStringLiteral("w")).setValue(warehouse);
+    candidates.open();
+    list.edit();
+    for (candidates.first(); !candidates.eof(); candidates.next()) {
+        material = candidates.field(0).value();
+        refusals = 0;
+        const bool taken = ui::Application::instance().guard(materialExit);
+        if (taken && refusals == 0 && browser->editor()->stEstoqueInicial->text() != QLatin1String("0,00"))
+            break;
+    }
+    list.cancel();
+    if (candidates.eof()) benchFail("data", QStringLiteral("no material of the warehouse passes the exit"));
+}
+
+void BM_MaterialExit(benchmark::State& state) {
+    browser->MainTable.edit();
+    for (auto _ : state) materialExit();
+    browser->MainTable.cancel();
+}
+void BM_EngineMaterialExit(benchmark::State& state) {
+    for (auto _ : state) engineExit->run();
+}
+void BM_OpenEditor(benchmark::State& state) {
+    for (auto _ : state) open(browser->editor());
+}
+void BM_OpenBareWindow(benchmark::State& state) {
+    for (auto _ : state) open(bare);
+}
+void BM_EngineOpenEditor(benchmark::State& state) {
+    for (auto _ : state) engineOpen->run();
+}
+void BM_EngineOpenBareWindow(benchmark::State& state) {
+    for (auto _ : state) engineBare->run();
+}
+void BM_Save(benchmark::State& state) {
+    for (auto _ : state) save();
+}
+void BM_EngineSave(benchmark::State& state) {
+    for (auto _ : state) engineSave->run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kelmodb::DemoOptions options;
+    options.requests = kRequests;
+    options.materials = kMaterials;
+    options.today = kDemoToday;
+    DemoHost attached(
+        demoDatabase(options, QStringLiteral("editor-%1-%2.db").arg(kRequests).arg(kMaterials)));
+    host = &attached;
+    db::registerDriver(std::make_unique<Recorder>(db::findDriver(QStringLiteral("SQLITE"))));
+    attached.database.close();
+    attached.database.attach(QString::fromLatin1(Recorder::kName), attached.handle);
+    closeMessages();
+
+    browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
+    browser->show();
+    QApplication::processEvents();
+    browser->DBComboBoxEmpresa->setKeyValue(0);
+    browser->edtDataInicial->setDate(kDemoToday);
+    browser->edtDataFinal->setDate(kDemoToday);
+    for (QCheckBox* box : {browser->ckbAguardandoAprovacao, browser->ckbAprovadas, browser->ckbNaoAprovado,
+                           browser->ckbEmCompra, browser->ckbCompradas})
+        box->setChecked(true);
+    browser->B_Localiza->click();
+    bare = ui::Form::create<BareEditor>(*browser);
+    chooseData();
+    {
+        db::Query movements(QStringLiteral("Data_Base"));
+        movements.sql().setText(QStringLiteral("SELECT COUNT(*) FROM KELMO_MAT.MOVIMENTO_ESTOQUE"));
+        movements.open();
+        std::printf("demo: %lld requests, %lld materials, %lld stock movements; material %s\n", kRequests,
+                    kMaterials, movements.field(0).asInteger(), qPrintable(material.toString()));
+    }
+
+    browser->MainTable.edit();
+    engineExit = std::make_unique<EnginePath>(record(materialExit), false);
+    browser->MainTable.cancel();
+    engineOpen = std::make_unique<EnginePath>(record([] { open(browser->editor()); }), false);
+    engineBare = std::make_unique<EnginePath>(record([] { open(bare); }), false);
+    engineSave = std::make_unique<EnginePath>(record(save), true);
+    std::printf("statements: material exit %zu, opening the editor %zu (the bare window %zu), save %zu\n",
+                engineExit->statements(), engineOpen->statements(), engineBare->statements(),
+                engineSave->statements());
+
+    const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+        {"BM_EngineMaterialExit", BM_EngineMaterialExit},
+        {"BM_MaterialExit", BM_MaterialExit},
+        {"BM_OpenBareWindow", BM_OpenBareWindow},
+        {"BM_EngineOpenBareWindow", BM_EngineOpenBareWindow},
+        {"BM_EngineOpenEditor", BM_EngineOpenEditor},
+        {"BM_OpenEditor", BM_OpenEditor},
+        {"BM_EngineSave", BM_EngineSave},
+        {"BM_Save", BM_Save}};
+    for (const auto& [name, fn] : benches)
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto seconds = [&](const char* name) {
+        const auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? -1.0 : it->second;
+    };
+    const double exitRatio = seconds("BM_MaterialExit") / seconds("BM_EngineMaterialExit");
+    const double fixed = seconds("BM_OpenBareWindow"), opened = seconds("BM_OpenEditor");
+    const double openStatements = seconds("BM_EngineOpenEditor") - seconds("BM_EngineOpenBareWindow");
+    const double openRatio = (opened - fixed) / openStatements;
+    const double saveRatio = seconds("BM_Save") / seconds("BM_EngineSave");
+    std::printf("\nopening the editor %.3f ms = the window %.3f ms + %.3f ms; its statements alone %.3f ms\n",
+                opened * 1e3, fixed * 1e3, (opened - fixed) * 1e3, openStatements * 1e3);
+    std::printf("\n%-58s %10s %8s\n", "ratio to the engine's own path", "measured", "target");
+    struct Line {
+        const char* label;
+        double ratio, target;
+    } lines[] = {{"material exit to the filled stock panel", exitRatio, 1.3},
+                 {"opening the editor, beyond the window's fixed cost", openRatio, 1.2},
+                 {"saving a request with its rules", saveRatio, 1.5}};
+    bool ok = true;
+    for (const Line& l : lines) {
+        std::printf("%-58s %9.2fx %7.2fx %s\n", l.label, l.ratio, l.target,
+                    l.ratio <= l.target ? "ok" : "OVER TARGET");
+        ok = ok && l.ratio <= l.target;
+    }
+    bare->release();
+    browser->release();
+    return ok ? 0 : 1;
+}
