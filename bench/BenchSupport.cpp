@@ -75,7 +75,7 @@ QString mixedRowsDatabase(int rows) {
     return path;
 }
 
-AttachedDatabase::AttachedDatabase(const QString& path) : database(QStringLiteral("Data_Base")) {
+AttachedDatabase::AttachedDatabase(const QString& path) : database(db::kDataBase) {
     handle = db::sqlite::openDatabaseFile(path, false);
     database.attach(QStringLiteral("SQLITE"), handle);
 }
@@ -97,7 +97,7 @@ QString demoDatabase(const kelmodb::DemoOptions& options, const QString& fileNam
     return path;
 }
 
-DemoHost::DemoHost(const QString& path) : database(QStringLiteral("Data_Base")) {
+DemoHost::DemoHost(const QString& path) : database(db::kDataBase) {
     try {
         handle = kelmodb::openHostDatabase(path, false);
         kelmodb::login(handle, QStringLiteral("KELMO"));

@@ -77,7 +77,7 @@ struct Server {
     }
     QString name;
     PGconn* conn = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
+    db::Database database{db::kDataBase};
 };
 
 Server* server = nullptr;

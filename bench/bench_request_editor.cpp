@@ -255,7 +255,7 @@ void chooseData() {
     }
     if (list.eof()) benchFail("data", QStringLiteral("no request of the day passes the save rules"));
     const QVariant warehouse = field("CODIGO_ALMOXARIFADO").value();
-    db::Query candidates(QStringLiteral("Data_Base"));
+    db::Query candidates(db::kDataBase);
     candidates.sql().setText(QStringLiteral(
         "SELECT E.CODIGO_MATERIAL FROM KELMO_MAT.ESTOQUE E JOIN KELMO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = "
         "E.CODIGO_MATERIAL WHERE E.CODIGO_ALMOXARIFADO = :w AND NVL(M.APLICACAO_DIRETA,0) = 0 ORDER BY 1"));
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
     bare = ui::Form::create<BareEditor>(*browser);
     chooseData();
     {
-        db::Query movements(QStringLiteral("Data_Base"));
+        db::Query movements(db::kDataBase);
         movements.sql().setText(QStringLiteral("SELECT COUNT(*) FROM KELMO_MAT.MOVIMENTO_ESTOQUE"));
         movements.open();
         std::printf("demo: %lld requests, %lld materials, %lld stock movements; material %s\n", kRequests,

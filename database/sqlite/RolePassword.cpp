@@ -1,37 +1,16 @@
 #include "database/sqlite/RolePassword.h"
 
 #include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 namespace kelmodb {
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
-    constexpr int kBlock = 32;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    QByteArray out;
-    out.reserve(length);
-    for (quint32 blockIndex = 1; out.size() < length; ++blockIndex) {
-        QByteArray counter(4, '\0');
-        counter[0] = char((blockIndex >> 24) & 0xff);
-        counter[1] = char((blockIndex >> 16) & 0xff);
-        counter[2] = char((blockIndex >> 8) & 0xff);
-        counter[3] = char(blockIndex & 0xff);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (int k = 0; k < kBlock; ++k) t[k] = char(t[k] ^ u[k]);
-        }
-        out.append(t);
-    }
-    out.truncate(length);
-    return out;
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
+                                              quint64(length));
 }
 
 PasswordHash hashPassword(const QString& password, int iterations) {
@@ -47,8 +26,10 @@ bool passwordMatches(const QString& password, const PasswordHash& stored) {
     if (stored.hash.isEmpty() || stored.salt.isEmpty() || stored.iterations < 1) return false;
     const QByteArray candidate =
         pbkdf2Sha256(password.toUtf8(), stored.salt, stored.iterations, int(stored.hash.size()));
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < candidate.size(); ++i) difference |= uchar(candidate[i] ^ stored.hash[i]);
+    // Every byte is compared, whatever the first difference, so the time tells nothing.
+    unsigned char difference = candidate.size() == stored.hash.size() ? 0 : 1;
+    for (qsizetype i = 0; i < std::min(candidate.size(), stored.hash.size()); ++i)
+        difference |= uchar(candidate[i] ^ stored.hash[i]);
     return difference == 0;
 }
 

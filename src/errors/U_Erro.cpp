@@ -47,7 +47,7 @@ QPixmap warningIcon() {
 }
 
 void runBlock(const QString& statement) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setText(statement);
     q.execSQL();
 }
@@ -90,8 +90,8 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent) {
     Copiarinformaestcnicas1 = PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"),
                                                   QStringLiteral("Copiar informações técnicas"), {},
                                                   [this] { Copiarinformaestcnicas1Click(); });
-    Fechar1 = PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), QKeySequence(Qt::Key_Return),
-                                  [this] { SpeedButton1Click(); });
+    Fechar1 = PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"),
+                                  QKeySequence(Qt::Key_Return), [this] { SpeedButton1Click(); });
     ui::setPopupMenu(Memo1, PopupMenu1);
 }
 
@@ -103,7 +103,7 @@ void TF_Erro::Translate(std::exception_ptr error) {
     }
     sMensagemTecnica = message;
     {
-        db::Query q(QStringLiteral("Data_Base"));
+        db::Query q(db::kDataBase);
         q.sql().setText(QStringLiteral("select kelmo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(QStringLiteral("1")).setAsString(message);
         q.open();
@@ -124,22 +124,24 @@ void TF_Erro::accountingPath() {
         if (!viewer->Q_Inconsistencia.isEmpty()) viewer->showModal();
     } catch (...) {
         if (viewer) viewer->release();
-        runBlock(QStringLiteral(
-            "BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
-            "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+        runBlock(
+            QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
+                           "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
         throw;
     }
     viewer->release();
-    runBlock(QStringLiteral(
-        "BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
-        "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+    runBlock(
+        QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
+                       "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
 }
 
-void TF_Erro::SpeedButton1Click() { setModalResult(ui::ModalResult::Ok); }
+void TF_Erro::SpeedButton1Click() {
+    setModalResult(ui::ModalResult::Ok);
+}
 
 QString TF_Erro::technicalText() const {
-    const QStringList lines = {QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(), QString(),
-                               QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    const QStringList lines = {QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(),
+                               QString(), QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
     // A text of several lines gives several lines: each one ends with CR LF, whatever it ended with.
     QString text;
     for (QString entry : lines) {
@@ -150,6 +152,8 @@ QString TF_Erro::technicalText() const {
     return text;
 }
 
-void TF_Erro::Copiarinformaestcnicas1Click() { QApplication::clipboard()->setText(technicalText()); }
+void TF_Erro::Copiarinformaestcnicas1Click() {
+    QApplication::clipboard()->setText(technicalText());
+}
 
 }  // namespace errors

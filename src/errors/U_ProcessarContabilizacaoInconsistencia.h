@@ -18,7 +18,7 @@ public:
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget* parent = nullptr);
 
     ui::ToolButton* B_Imprime;
-    db::Query Q_Inconsistencia{QStringLiteral("Data_Base")};
+    db::Query Q_Inconsistencia{db::kDataBase};
     db::DataSource DS_Inconsistencia{&Q_Inconsistencia};
     ui::GridControl* cxGrid1;
     ui::GridTableView* cxGrid1DBTableView1;

@@ -11,9 +11,6 @@
 
 namespace framework {
 
-const QString TF_Consult_Form5::kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString TF_Consult_Form5::kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-
 TF_Consult_Form5::TF_Consult_Form5(QWidget* parent)
     : TF_Single_Form5(parent), printer_(std::make_unique<QPrinter>()) {
     setObjectName(QStringLiteral("F_Consult_Form5"));
@@ -67,14 +64,7 @@ void TF_Consult_Form5::Exportar1Click() {
 
 void TF_Consult_Form5::sortStatement(db::Query& query, const QString& fieldName) {
     db::SqlLines& sql = query.sql();
-    const int orderAt = sql.lastIndexOfContaining(kOrderByMarker);
-    if (orderAt > 0) {
-        while (sql.count() > orderAt) sql.removeAt(sql.count() - 1);
-    } else {
-        sql.add(kWhereMarker);
-    }
-    sql.add(kOrderByMarker);
-    sql.add(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(fieldName));
+    sql.replaceOrderBy(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(fieldName));
     query.open();
 }
 

@@ -29,9 +29,6 @@ public:
     explicit TF_Consult_Form5(QWidget* parent = nullptr);
     ~TF_Consult_Form5() override;
 
-    static const QString kWhereMarker;
-    static const QString kOrderByMarker;
-
     QWidget* ToolButton1;
     ui::ToolButton* B_Localiza;
     ui::ToolButton* b_detalhe;

@@ -152,7 +152,7 @@ void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
 }
 
 void TF_DetailGrid2::readPermissions() {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().add(
         QStringLiteral("SELECT NVL(kelmo.pkg_kelmo.get_NO_INSERT,0) NO_INSERT, "
                        "NVL(kelmo.pkg_kelmo.get_NO_UPDATE,0) NO_UPDATE, "

@@ -9,12 +9,12 @@
 #include "platform/ui/GridView.h"
 #include "session/U_Datamodule_Library.h"
 
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
-namespace framework {
+#include <utility>
 
-const QString TF_EntryGrid5::kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString TF_EntryGrid5::kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+namespace framework {
 
 namespace {
 
@@ -171,7 +171,7 @@ void TF_EntryGrid5::FormShow() {
     Q_Criterio_Filtro2.open();
     ui::Application::processMessages();
     {
-        db::Query permissoes(QStringLiteral("Data_Base"));
+        db::Query permissoes(db::kDataBase);
         permissoes.sql().add(
             QStringLiteral("SELECT NVL(kelmo.pkg_kelmo.get_NO_INSERT,0) NO_INSERT, "
                            "NVL(kelmo.pkg_kelmo.get_NO_UPDATE,0) NO_UPDATE, "
@@ -219,14 +219,9 @@ void TF_EntryGrid5::B_LocalizaClick() {
 }
 
 void TF_EntryGrid5::B_FiltroClick() {
-    struct Release {
-        TF_EntryGrid5* form;
-        ~Release() {
-            TF_FiltroGlobal2* dialog = form->F_FiltroGlobal2;
-            form->F_FiltroGlobal2 = nullptr;
-            if (dialog) dialog->release();
-        }
-    } release{this};
+    const auto release = qScopeGuard([this] {
+        if (TF_FiltroGlobal2* dialog = std::exchange(F_FiltroGlobal2, nullptr)) dialog->release();
+    });
     F_FiltroGlobal2 = ui::Form::create<TF_FiltroGlobal2>(this);
     db::Query& criterios = F_FiltroGlobal2->Q_Criterio;
     criterios.close();
@@ -297,13 +292,7 @@ void TF_EntryGrid5::MainTableAfterDelete() {
 
 void TF_EntryGrid5::sortBy(db::Query& query, const QString& orderBy) {
     db::SqlLines& sql = query.sql();
-    const bool hasWhere = sql.text().contains(kWhereMarker);
-    const int orderAt = sql.lastIndexOfContaining(kOrderByMarker);
-    if (orderAt > 0)
-        while (sql.count() > orderAt) sql.removeAt(sql.count() - 1);
-    if (!hasWhere) sql.add(kWhereMarker);
-    sql.add(kOrderByMarker);
-    sql.add(orderBy);
+    sql.replaceOrderBy(orderBy);
     query.open();
 }
 

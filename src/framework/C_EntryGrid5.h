@@ -62,11 +62,11 @@ public:
 
     // --- data
     db::UpdateSql UPD_MainTable;
-    db::Query MainTable{QStringLiteral("Data_Base")};
+    db::Query MainTable{db::kDataBase};
     db::DataSource DS_MainTable{&MainTable};
     // The criteria of the last filter applied while the window is open, kept in memory only.
     db::UpdateSql Upd_Criterio;
-    db::Query Q_Criterio_Filtro2{QStringLiteral("Data_Base")};
+    db::Query Q_Criterio_Filtro2{db::kDataBase};
 
     std::unique_ptr<ui::Translator> siLang_F_EntryGrid5;
 
@@ -119,10 +119,6 @@ public:
     virtual void MainTableAfterOpen();
     virtual void MainTableAfterPost();
     virtual void MainTableAfterDelete();
-
-    // The statement markers a filter and a sort maintain.
-    static const QString kWhereMarker;
-    static const QString kOrderByMarker;
 
 protected:
     void onCreate() override { FormCreate(); }

@@ -7,13 +7,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace framework {
-
-const QString TF_FiltroGlobal2::WhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString TF_FiltroGlobal2::OrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 
 namespace {
 
@@ -321,13 +319,10 @@ void TF_FiltroGlobal2::DBEdit2Enter() {
 }
 
 void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
-    struct ClearSaved {
-        TF_FiltroGlobal2& form;
-        ~ClearSaved() {
-            form.ParametersValues.clear();
-            form.parameterTypes_.clear();
-        }
-    } clearSaved{*this};
+    const auto clearSaved = qScopeGuard([this] {
+        ParametersValues.clear();
+        parameterTypes_.clear();
+    });
 
     // Columns, parameter values and statement of the browse query.
     const QStringList columns = MTable->fieldNames();
@@ -351,8 +346,8 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
     int whereAt = -1;
     int orderAt = -1;
     for (int i = 0; i < working.size(); ++i) {
-        if (working[i].contains(WhereMarker)) whereAt = i;
-        if (working[i].contains(OrderByMarker)) orderAt = i;
+        if (working[i].contains(db::SqlLines::kWhereMarker)) whereAt = i;
+        if (working[i].contains(db::SqlLines::kOrderByMarker)) orderAt = i;
     }
     QStringList order;
     if (orderAt >= 0) {
@@ -386,7 +381,7 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
         const QString valor2 = criterionText("VALOR2");
         const Operator* op = findOperator(criterionText("OPERADOR"));
         const db::Field* field = campo.isEmpty() ? nullptr : MTable->findField(campo);
-        if (criteria == 0) working << WhereMarker << QStringLiteral("WHERE ");
+        if (criteria == 0) working << db::SqlLines::kWhereMarker << QStringLiteral("WHERE ");
         QString line;
         if (criteria > 0) {
             if (conector == QLatin1String("E"))

@@ -28,8 +28,6 @@ public:
     ~TF_FiltroGlobal2() override;
 
     // Lines that mark where the browse query takes its WHERE and ORDER BY parts.
-    static const QString WhereMarker;
-    static const QString OrderByMarker;
 
     ui::ToolPanel* Panel_ToolBar;
     ui::ToolButton* B_OK;

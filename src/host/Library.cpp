@@ -12,6 +12,7 @@
 #include "session/U_Funcoes.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <memory>
@@ -102,10 +103,7 @@ void exSolicitacaoCompraUsuario(bool modal) {
         browser->show();
         return;
     }
-    struct Release {
-        TF_Solicitacao_Compra_Usuario* form;
-        ~Release() { form->release(); }
-    } release{browser};
+    const auto release = qScopeGuard([browser] { browser->release(); });
     const QDateTime servidor = session::DataHoraServidor();
     const QDateTime local = workstationNow();
     if (!relogiosConferem(servidor, local)) {

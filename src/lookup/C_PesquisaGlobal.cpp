@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <tuple>
@@ -55,7 +56,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 }
 
 QVariant TF_PesquisaGlobal::Open() {
-    const QueryCloser closeQuery{Query};
+    const auto closeQuery = qScopeGuard([this] { Query.close(); });  // however Open leaves
 
     // What the window does when it shows, done before it shows so that a refused statement reaches
     // the caller.

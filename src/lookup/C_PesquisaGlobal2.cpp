@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 
 #include <QHBoxLayout>
+#include <QScopeGuard>
 
 namespace lookup {
 
@@ -25,7 +26,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style) {
-    const QueryCloser closeQuery{Query};
+    const auto closeQuery = qScopeGuard([this] { Query.close(); });  // however Open leaves
 
     putStatement(Query, QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
     Query.open();

@@ -3,6 +3,8 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/ui/Application.h"
 
+#include <QScopeGuard>
+
 namespace lookup {
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
@@ -23,7 +25,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString& OrderField) {
-    const QueryCloser closeQuery{Query};
+    const auto closeQuery = qScopeGuard([this] { Query.close(); });  // however Open leaves
 
     putStatement(Query, QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"));
     if (!OrderField.trimmed().isEmpty())

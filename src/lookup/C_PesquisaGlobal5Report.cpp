@@ -248,7 +248,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         putWhereLine(sql, condition.line);
         if (ativoShown() && chkAtivos->isChecked() != chkInativos->isChecked()) {
             const QString flag = chkAtivos->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-            const int whereLine = sql.lastIndexOfContaining(kWhereMarker) + 1;
+            const int whereLine = sql.lastIndexOfContaining(db::SqlLines::kWhereMarker) + 1;
             sql.insert(whereLine + 1, QStringLiteral("AND ") + parametrosPesquisa.nomeCampoAtivo +
                                           QStringLiteral(" = ") + flag);
         }

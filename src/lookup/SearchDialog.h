@@ -57,12 +57,6 @@ protected:
     // the window and on `grid`; PopupMenu2 (Localizar1 on Return) on `word`.
     void addMenus(const QString& searchCaption, QWidget* grid, QWidget* word);
 
-    // Closes the query when an Open leaves, however it leaves.
-    struct QueryCloser {
-        db::Query& query;
-        ~QueryCloser() { query.close(); }
-    };
-
     QVBoxLayout* column_;
 };
 

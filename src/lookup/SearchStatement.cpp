@@ -107,20 +107,16 @@ void bindWord(db::Query& query, const SearchCondition& condition) {
 }
 
 void putWhereLine(db::SqlLines& sql, const QString& whereLine) {
-    const int where = std::max(0, sql.lastIndexOfContaining(kWhereMarker));
-    const int orderBy = std::max(0, sql.lastIndexOfContaining(kOrderByMarker));
+    const int where = std::max(0, sql.lastIndexOfContaining(db::SqlLines::kWhereMarker));
+    const int orderBy = std::max(0, sql.lastIndexOfContaining(db::SqlLines::kOrderByMarker));
     if (orderBy > where)
         for (int i = 0; i < orderBy - where; ++i) sql.removeAt(where);
-    sql.insert(where, kWhereMarker);
+    sql.insert(where, db::SqlLines::kWhereMarker);
     sql.insert(where + 1, whereLine);
 }
 
 void putOrderLine(db::SqlLines& sql, const QString& column) {
-    const int orderBy = sql.lastIndexOfContaining(kOrderByMarker);
-    if (orderBy >= 0)
-        while (sql.count() > orderBy) sql.removeAt(sql.count() - 1);
-    sql.add(kOrderByMarker);
-    sql.add(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(column));
+    sql.replaceOrderBy(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(column));
 }
 
 void putStatement(db::Query& query, const QString& head, const QString& statement, const QString& tail) {
@@ -130,8 +126,8 @@ void putStatement(db::Query& query, const QString& head, const QString& statemen
     sql.add(head);
     sql.add(statement);
     sql.add(tail);
-    sql.add(kWhereMarker);
-    sql.add(kOrderByMarker);
+    sql.add(db::SqlLines::kWhereMarker);
+    sql.add(db::SqlLines::kOrderByMarker);
 }
 
 void runOrder(db::Query& query, const QString& column) {

@@ -13,9 +13,6 @@ namespace lookup {
 // Style of a search dialog: the list alone, or the list with the search bar.
 enum pgStyle { pgSingle, pgWordSearch };
 
-inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-
 // How the word meets the column's text.
 enum class CaseMode { Maiusculas, Minusculas, Identico };
 

@@ -578,7 +578,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::AdrockDBRadioGroup1Click() {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_tipo_aplicacao() {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().add(
         QStringLiteral("SELECT /*PRG #1598*/ nvl(APLICACAO_DIRETA,0)APLICACAO_DIRETA, TIPO_MATERIAL "
                        "FROM KELMO_MAT.Material  WHERE codigo_material = :cod_material"));
@@ -635,7 +635,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit13Exit() {
         campo(QStringLiteral("NOME_ALMOXARIFADO")).clear();
         return;
     }
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().add(QStringLiteral(
         "SELECT /*PRG #1598*/ CODIGO_ALMOXARIFADO , NOME FROM KELMO_MAT.V_ALMOXARIFADO A WHERE "
         "CODIGO_EMPRESA = "
@@ -671,7 +671,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit11Exit() {
         campo(QStringLiteral("NOME_FUNCIONARIO")).clear();
         return;
     }
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({QStringLiteral("SELECT /*PRG #1598*/ Codigo_Funcionario FROM KELMO_RH.Funcionario"),
                       QStringLiteral("WHERE Codigo_Funcionario = :funcionario")});
     q.paramByName(QStringLiteral("funcionario")).setAsInteger(db::variantToInteger(DBEdit11->text()));
@@ -703,7 +703,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit() {
         txtOrdemServico->clear();
         return;
     }
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT os.descricao_ordem_servico, "),
         QStringLiteral("       os.sequencial_ordem_servico "),
@@ -776,7 +776,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit2Exit() {
 // The material has a stock record (in the warehouse typed, when one is) of an active group, and a
 // stock request takes no material of direct application.
 void TF_Detalhe_Solicitacao_Compra_Usuario::checkMaterialInStock() {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     db::SqlLines& sql = q.sql();
     sql.setLines({
         QStringLiteral(
@@ -842,7 +842,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::copyMaterialNames() {
 // lead time is in use; otherwise the user types it.
 void TF_Detalhe_Solicitacao_Compra_Usuario::forecastDelivery() {
     if (tabela().state() != db::DatasetState::Insert) return;
-    db::Query config(QStringLiteral("Data_Base"));
+    db::Query config(db::kDataBase);
     config.sql().add(QStringLiteral("SELECT /*PRG #1598*/ UTILIZA_LEAD_TIME FROM KELMO.CONFIG_KELMO"));
     config.open();
     db::Field& previsao = campo(QStringLiteral("PREVISAO_ENTREGA"));
@@ -919,7 +919,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::atualiza_painel_estoque(double codig
     if (codigo_material <= 0) {
         for (QLabel* texto : textos) texto->setText(QStringLiteral("0.00"));
     } else {
-        db::Query q(QStringLiteral("Data_Base"));
+        db::Query q(db::kDataBase);
         q.sql().setLines(stockPanelStatement());
         const QVariant almoxarifado = campo(QStringLiteral("CODIGO_ALMOXARIFADO")).value();
         q.paramByName(QStringLiteral("codigo_almoxarifado")).setAsFloat(db::variantToFloat(almoxarifado));
@@ -1121,7 +1121,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::openAccountList(const QVariant& fami
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_permissao_empenho() {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({QStringLiteral("SELECT /*PRG #1598*/ f.alterar_empenho_solicit_compra \"Empenho\" "),
                       QStringLiteral("  FROM kelmo_rh.funcionario f "),
                       QStringLiteral(" WHERE UPPER(f.Username) = UPPER(:username)")});
@@ -1163,7 +1163,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::refuseAccount(QWidget* focus, const 
 
 // The family and group of the material typed; empty when there is no such material.
 QVariantList TF_Detalhe_Solicitacao_Compra_Usuario::materialFamilyAndGroup() const {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines(
         {QStringLiteral("SELECT /*PRG #1598*/ codigo_familia, codigo_grupo FROM KELMO_MAT.Material"),
          QStringLiteral("WHERE codigo_material = :cod_material")});
@@ -1185,7 +1185,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit() {
                 : QStringLiteral("Material deve ser informado antes de selecionar o empenho !"),
             ui::MsgKind::Warning);
     }
-    db::Query empenho(QStringLiteral("Data_Base"));
+    db::Query empenho(db::kDataBase);
     empenho.sql().setLines(
         {QStringLiteral("SELECT /*PRG #1598*/ Codigo_Empenho, ativo FROM KELMO_GER.Empenho"),
          QStringLiteral("WHERE Codigo_Empenho = :empenho")});
@@ -1282,7 +1282,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click() {
         refuseAccount(DBEdit2, QStringLiteral("Material deve ser informado antes de selecionar o empenho!"),
                       ui::MsgKind::Warning);
     focar(DBEdit14);
-    db::Query material(QStringLiteral("Data_Base"));
+    db::Query material(db::kDataBase);
     material.sql().setLines(
         {QStringLiteral("SELECT /*PRG #1598*/ codigo_familia, codigo_grupo, codigo_material, "
                         "codigo_almoxarifado, nvl(aplicacao_direta,0)aplicacao_direta, "
@@ -1307,7 +1307,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit12Exit() {
     if (DBEdit12->text().isEmpty() || !GroupBox1->isVisible()) return;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines(
         {QStringLiteral("SELECT /*PRG #1598*/ Codigo_Objeto_Custo, ativo FROM KELMO_GER.Objeto_Custo"),
          QStringLiteral("WHERE Codigo_Objeto_Custo = :objeto")});

@@ -34,17 +34,17 @@ public:
     int Utiliza_Baixa_Solicit_Compra = 0;
 
     // --- queries
-    db::Query Q_Numero_Solicitacao{QStringLiteral("Data_Base")};
-    db::Query q_validacao{QStringLiteral("Data_Base")};
-    db::Query Q_Pesquisa_Material{QStringLiteral("Data_Base")};
-    db::Query Q_Lead_Time{QStringLiteral("Data_Base")};
+    db::Query Q_Numero_Solicitacao{db::kDataBase};
+    db::Query q_validacao{db::kDataBase};
+    db::Query Q_Pesquisa_Material{db::kDataBase};
+    db::Query Q_Lead_Time{db::kDataBase};
     // The accounts (commitments) a material's family and group may use in the request's company;
     // its last line tests one code and is switched off to list them all.
-    db::Query Q_Verifica_conta_contabil{QStringLiteral("Data_Base")};
+    db::Query Q_Verifica_conta_contabil{db::kDataBase};
     // The ledger account of a commitment code in the request's company, with its cost objects.
-    db::Query Q_ContaContabil{QStringLiteral("Data_Base")};
-    db::Query Q_Checagem{QStringLiteral("Data_Base")};
-    db::Query Q_Checagem3{QStringLiteral("Data_Base")};
+    db::Query Q_ContaContabil{db::kDataBase};
+    db::Query Q_Checagem{db::kDataBase};
+    db::Query Q_Checagem3{db::kDataBase};
 
     // --- header
     QFrame* Panel1;

@@ -370,7 +370,7 @@ void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVDblClick() {
 // ---------------------------------------------------------------- request rules
 
 bool TF_Solicitacao_Compra_Usuario::Material_Bloqueado(double codigo_material) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ H.TIPO"),
         QStringLiteral("  FROM KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL H"),
@@ -399,7 +399,7 @@ bool TF_Solicitacao_Compra_Usuario::Material_Bloqueado(double codigo_material) {
 // workstation's date.
 void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert() {
     {
-        db::Query funcionario(QStringLiteral("Data_Base"));
+        db::Query funcionario(db::kDataBase);
         funcionario.sql().setLines({
             QStringLiteral("SELECT /*PRG# 2076*/ codigo_objeto_custo, codigo_funcionario"),
             QStringLiteral("  FROM KELMO_RH.Funcionario"),
@@ -498,7 +498,7 @@ void TF_Solicitacao_Compra_Usuario::MainTableBeforePost() {
 // ask for it.
 void TF_Solicitacao_Compra_Usuario::checkMaterialInWarehouse(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
     if (editor.Utiliza_Baixa_Solicit_Compra != 1) return;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     db::SqlLines& sql = q.sql();
     sql.setLines({
         QStringLiteral(
@@ -531,7 +531,7 @@ void TF_Solicitacao_Compra_Usuario::checkMaterialInWarehouse(TF_Detalhe_Solicita
 
 void TF_Solicitacao_Compra_Usuario::checkWarehouseOfCompany() {
     if (campo("CODIGO_ALMOXARIFADO").asFloat() <= 0 || campo("CODIGO_EMPRESA").asFloat() <= 0) return;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({QStringLiteral("SELECT /*PRG# 2076*/ 1 FROM KELMO_MAT.V_ALMOXARIFADO A"),
                       QStringLiteral(" WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                       QStringLiteral("   AND A.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO")});
@@ -542,7 +542,7 @@ void TF_Solicitacao_Compra_Usuario::checkWarehouseOfCompany() {
 }
 
 void TF_Solicitacao_Compra_Usuario::checkMaterialOfUser(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral(
             "SELECT /*PRG# 2076*/ m.nome nome_material, m.codigo_familia, f.nome familia, m.codigo_grupo, "
@@ -566,7 +566,7 @@ void TF_Solicitacao_Compra_Usuario::checkMaterialOfUser(TF_Detalhe_Solicitacao_C
 }
 
 void TF_Solicitacao_Compra_Usuario::checkMaterialKind(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({QStringLiteral("SELECT /*PRG# 2076*/ codigo_familia, codigo_grupo, codigo_material, "
                                      "aplicacao_direta, tipo_material FROM KELMO_MAT.Material"),
                       QStringLiteral("WHERE codigo_material = :cod_material")});
@@ -582,7 +582,7 @@ void TF_Solicitacao_Compra_Usuario::checkMaterialKind(TF_Detalhe_Solicitacao_Com
 }
 
 void TF_Solicitacao_Compra_Usuario::fillDefaultUnit(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({QStringLiteral("SELECT /*PRG# 2076*/ unidade_medida_conversao unidade_medida"),
                       QStringLiteral("  FROM KELMO_MAT.Conversao_Unidade"),
                       QStringLiteral(" WHERE codigo_material = :material AND unidade_default = 1")});
@@ -597,7 +597,7 @@ void TF_Solicitacao_Compra_Usuario::fillDefaultUnit(TF_Detalhe_Solicitacao_Compr
 // server's time.
 TF_Solicitacao_Compra_Usuario::Liberacao TF_Solicitacao_Compra_Usuario::checkReleaseForPurchase(
     TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ SYSDATE Data_Aprovacao,NVL(I.CONFIRMA,0) CONFIRMA_COMPRA, "
                        "NVL(I.COMPRA,0) EFETUA_COMPRA, M.Data_visto FROM KELMO_MAT.Material M, "
@@ -620,7 +620,7 @@ TF_Solicitacao_Compra_Usuario::Liberacao TF_Solicitacao_Compra_Usuario::checkRel
 }
 
 void TF_Solicitacao_Compra_Usuario::checkActiveGroup(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ m.codigo_familia, f.nome familia, m.codigo_grupo, g.nome grupo"),
         QStringLiteral("  FROM KELMO_MAT.FAMILIA F, KELMO_MAT.GRUPO G, KELMO_MAT.MATERIAL M"),
@@ -636,7 +636,7 @@ void TF_Solicitacao_Compra_Usuario::checkActiveGroup(TF_Detalhe_Solicitacao_Comp
 // without one is approved at once, or waits when its material's purchases need confirming.
 void TF_Solicitacao_Compra_Usuario::fillApproval(const Liberacao& liberacao) {
     if (MainTable.state() == db::DatasetState::Edit) {
-        db::Query q(QStringLiteral("Data_Base"));
+        db::Query q(db::kDataBase);
         q.sql().setLines(
             {QStringLiteral("SELECT /*PRG# 2076*/ s.aprovado FROM KELMO_MAT.solicitacao_compra s"),
              QStringLiteral(" WHERE s.ano_solicitacao = :ano_solicitacao"),
@@ -657,7 +657,7 @@ void TF_Solicitacao_Compra_Usuario::fillApproval(const Liberacao& liberacao) {
 // In the unified chart, an account that needs a cost object takes the user's own when none is given.
 void TF_Solicitacao_Compra_Usuario::fillCostObjectOfEmployee(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
     if (editor.plano_contas_unificado != 1 || !editor.GroupBox1->isVisible()) return;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ cc.possui_centro_custo "),
         QStringLiteral("  FROM KELMO_GER.empenho e, KELMO_FIS.conta_contabil cc"),
@@ -683,7 +683,7 @@ void TF_Solicitacao_Compra_Usuario::fillCostObjectOfEmployee(TF_Detalhe_Solicita
 
 void TF_Solicitacao_Compra_Usuario::checkCostObjectOfUser(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
     if (campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").isNull() || !editor.GroupBox1->isVisible()) return;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ O.Codigo_Objeto_Custo "),
         QStringLiteral("  FROM KELMO_GER.Objeto_Custo_Funcionario O, KELMO_RH.Funcionario F"),
@@ -711,7 +711,7 @@ void TF_Solicitacao_Compra_Usuario::checkAccount(TF_Detalhe_Solicitacao_Compra_U
     editor.verifica_conta_contabil(campo("CODIGO_EMPENHO").asFloat());
     db::Query& conta = editor.Q_ContaContabil;
     if (conta.fieldByName(QStringLiteral("possui_objeto_custo")).asFloat() >= 1) {
-        db::Query q(QStringLiteral("Data_Base"));
+        db::Query q(db::kDataBase);
         q.sql().setLines({
             QStringLiteral(
                 "SELECT /*PRG# 2076*/ O.CODIGO_OBJETO_CUSTO \"Objeto Custo\", O.DESCRICAO \"Descrição\""),
@@ -735,7 +735,7 @@ void TF_Solicitacao_Compra_Usuario::checkAccount(TF_Detalhe_Solicitacao_Compra_U
         !campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").isNull())
         campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").clear();
     if (campo("CODIGO_EMPENHO").isNull()) return;
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral(" SELECT /*PRG #2076*/ E.CODIGO_EMPENHO "),
         QStringLiteral("   FROM KELMO_GER.EMPENHO E, KELMO_FIS.CONTA_CONTABIL CC"),
@@ -758,7 +758,7 @@ void TF_Solicitacao_Compra_Usuario::checkAccount(TF_Detalhe_Solicitacao_Compra_U
 
 // A stock request is charged to its material group's stock account and its warehouse's cost object.
 void TF_Solicitacao_Compra_Usuario::fillStockAccount() {
-    db::Query conta(QStringLiteral("Data_Base"));
+    db::Query conta(db::kDataBase);
     conta.sql().setLines({
         QStringLiteral(" SELECT /*PRG# 2076*/ g.conta_contabil codigo_conta_contabil "),
         QStringLiteral("   FROM KELMO.config_kelmo c, KELMO_MAT.grupo g, KELMO_MAT.material m"),
@@ -785,7 +785,7 @@ void TF_Solicitacao_Compra_Usuario::fillStockAccount() {
         campo("CODIGO_EMPENHO")
             .setAsFloat(conta.fieldByName(QStringLiteral("codigo_conta_contabil")).asFloat());
 
-    db::Query objeto(QStringLiteral("Data_Base"));
+    db::Query objeto(db::kDataBase);
     objeto.sql().setLines({QStringLiteral(" SELECT /*PRG# 2076*/ codigo_objeto_custo "),
                            QStringLiteral("   FROM KELMO_MAT.v_almoxarifado"),
                            QStringLiteral("  WHERE codigo_almoxarifado = :codigo_almoxarifado")});
@@ -820,7 +820,7 @@ void TF_Solicitacao_Compra_Usuario::checkRequired(TF_Detalhe_Solicitacao_Compra_
 }
 
 void TF_Solicitacao_Compra_Usuario::checkStockRecord(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().add(QStringLiteral(
         " SELECT 1 FROM KELMO_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO "
         "AND E.CODIGO_MATERIAL = :CODIGO_MATERIAL "));
@@ -845,7 +845,7 @@ void TF_Solicitacao_Compra_Usuario::askAboutPending(TF_Detalhe_Solicitacao_Compr
 
 // A request's attachments go first, inside the delete's own transaction.
 void TF_Solicitacao_Compra_Usuario::MainTableBeforeDelete() {
-    db::Query anexos(QStringLiteral("Data_Base"));
+    db::Query anexos(db::kDataBase);
     anexos.sql().setLines({
         QStringLiteral("DELETE /*PRG# 2076*/ FROM KELMO_MAT.solicitacao_compra_anexos"),
         QStringLiteral(" WHERE ano_solicitacao = :ano_solicitacao"),
@@ -915,13 +915,8 @@ void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVTitleClick(ui::GridColumn
     tituloDescendente_ = colunaTitulo_ == &column && !tituloDescendente_;
     colunaTitulo_ = &column;
     db::SqlLines& sql = MainTable.sql();
-    const int orderAt = sql.lastIndexOfContaining(kOrderByMarker);
-    if (orderAt > 0)
-        while (sql.count() > orderAt) sql.removeAt(sql.count() - 1);
-    if (!sql.text().contains(kWhereMarker)) sql.add(kWhereMarker);
-    sql.add(kOrderByMarker);
-    sql.add(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(column.fieldName()) +
-            (tituloDescendente_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    sql.replaceOrderBy(QStringLiteral("ORDER BY ") + db::sql::quoteIdentifier(column.fieldName()) +
+                       (tituloDescendente_ ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
     MainTable.open();
 }
 

@@ -27,10 +27,10 @@ public:
     ~TF_Solicitacao_Compra_Usuario() override;
 
     // --- companies the user may choose, "<Todos>" (0) among them
-    db::Query Q_Empresa{QStringLiteral("Data_Base")};
+    db::Query Q_Empresa{db::kDataBase};
     db::DataSource DS_Empresa{&Q_Empresa};
     // The employee of a database user: his cost object and code.
-    db::Query Q_Funcionario{QStringLiteral("Data_Base")};
+    db::Query Q_Funcionario{db::kDataBase};
 
     // --- parameter panel
     QFrame* PnlParametros;

@@ -16,7 +16,7 @@ class TF_SolicitacoesPendentes : public framework::TF_Consult_Form5 {
 public:
     explicit TF_SolicitacoesPendentes(QWidget* parent = nullptr);
 
-    db::Query Q_SolicitacoesPendentes{QStringLiteral("Data_Base")};
+    db::Query Q_SolicitacoesPendentes{db::kDataBase};
     db::DataSource DS_SolicitacoesPendentes{&Q_SolicitacoesPendentes};
     ui::GridControl* cxGrid1;
     ui::GridTableView* cxGrid1DBTableView1;

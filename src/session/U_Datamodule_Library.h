@@ -17,7 +17,7 @@ public:
     TDataModule_Library(const TDataModule_Library&) = delete;
     TDataModule_Library& operator=(const TDataModule_Library&) = delete;
 
-    db::Database Database1{QStringLiteral("Data_Base")};
+    db::Database Database1{db::kDataBase};
     ui::LanguageDispatcher siLangDispatcher_Main;
     // Main_StyleRepository: the style sheets "Windows Standard" of table and banded table views.
     ui::GridStyleSheet Default;

@@ -12,7 +12,7 @@ namespace {
 
 // A query of its own on the alias, for one step.
 std::unique_ptr<db::Query> newQuery(const QStringList& lines) {
-    auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<db::Query>(db::kDataBase);
     q->sql().setLines(lines);
     return q;
 }
@@ -21,7 +21,8 @@ std::unique_ptr<db::Query> newQuery(const QStringList& lines) {
 
 QString RetornaNomeEmpresa(double empresa) {
     if (empresa <= 0) return QStringLiteral("<Todas>");
-    auto q = newQuery({QStringLiteral("select RAZAO_SOCIAL NOME from KELMO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
+    auto q = newQuery(
+        {QStringLiteral("select RAZAO_SOCIAL NOME from KELMO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa")});
     q->paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q->open();
     return q->isEmpty() ? QString() : q->fieldByName(QStringLiteral("NOME")).asString().toUpper();
@@ -47,10 +48,10 @@ QString RetornaUsuarioBanco() {
     return q->field(0).asString();
 }
 
-QVariant BuscaCampo(const QString& tabela, const QString& coluna, const QString& chave, const QString& condicao,
-                    const QVariant& valor) {
-    auto q = newQuery({QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
-                       chave + QStringLiteral(" = :1")});
+QVariant BuscaCampo(const QString& tabela, const QString& coluna, const QString& chave,
+                    const QString& condicao, const QVariant& valor) {
+    auto q = newQuery({QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela +
+                       QStringLiteral(" WHERE ") + chave + QStringLiteral(" = :1")});
     if (!condicao.isEmpty()) q->sql().add(QStringLiteral("AND (") + condicao + QStringLiteral(")"));
     q->paramByName(QStringLiteral("1")).setAsString(db::variantToString(valor));
     q->open();
@@ -72,7 +73,8 @@ QVariant EmpresaAtual() {
 double ProximaSequencia(const QString& sequencia) {
     const QString nome = sequencia.trimmed();
     try {
-        auto q = newQuery({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+        auto q =
+            newQuery({QStringLiteral("SELECT ") + nome + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
         q->open();
         return q->fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (...) {
@@ -89,7 +91,8 @@ QDateTime DataHoraServidor() {
 QString ParametrosBDE() {
     QStringList lines;
     {
-        auto q = newQuery({QStringLiteral("select * from kelmo.kelmo_session where name like '*BDE*%' order by n_value")});
+        auto q = newQuery(
+            {QStringLiteral("select * from kelmo.kelmo_session where name like '*BDE*%' order by n_value")});
         q->open();
         for (; !q->eof(); q->next()) {
             QString name = q->fieldByName(QStringLiteral("NAME")).asString();
@@ -124,8 +127,11 @@ void HabilitaCampos(QWidget* container, bool habilita) {
             case ui::ControlKind::GridRadioGroup:
             case ui::ControlKind::DateEdit:
             case ui::ControlKind::LookupComboBox:
-            case ui::ControlKind::GridPackGrid: child->setEnabled(habilita); break;
-            default: break;
+            case ui::ControlKind::GridPackGrid:
+                child->setEnabled(habilita);
+                break;
+            default:
+                break;
         }
     }
 }

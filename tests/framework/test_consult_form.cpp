@@ -38,7 +38,7 @@ public:
         box->insertWidget(1, Edit1);
         box->insertWidget(2, DBGrid1, 1);
     }
-    db::Query Q_Consulta{QStringLiteral("Data_Base")};
+    db::Query Q_Consulta{db::kDataBase};
     db::DataSource DS_Consulta{&Q_Consulta};
     ui::DBGrid* DBGrid1;
     QLineEdit* Edit1;

@@ -38,7 +38,9 @@ protected:
             {{"n", name}, {"c", value}, {"v", order}});
     }
     // The count of the session's hand-over rows, read through the library's connection.
-    int handedOverRows() const { return valueOn("Data_Base", "SELECT COUNT(*) FROM KELMO.KELMO_SESSION").toInt(); }
+    int handedOverRows() const {
+        return valueOn("Data_Base", "SELECT COUNT(*) FROM KELMO.KELMO_SESSION").toInt();
+    }
     // Settings of the library's own connection to this database, as ANA.
     void ownConnection(const char* rolePassword) const {
         qputenv("KELMO_DB_ENGINE", engine().toUtf8());
@@ -71,7 +73,7 @@ TEST_F(Library, DBSyncTakesOverTheHandedOverRowsInsideTheHostsTransaction) {
 
     // A second DBSync repeats every step: no rows now, so no parameters and Portuguese.
     {
-        db::Query clear(QStringLiteral("Data_Base"));
+        db::Query clear(db::kDataBase);
         clear.sql().setText("DELETE FROM KELMO.KELMO_SESSION");
         clear.execSQL();
     }
@@ -86,8 +88,10 @@ TEST_F(Library, LanguageIsOneUnlessTheParameterIsANumber) {
     struct Case {
         QStringList params;
         int language;
-    } cases[] = {{{}, 1}, {{"LANGUAGE="}, 1}, {{"LANGUAGE=abc"}, 1}, {{"LANGUAGE=3"}, 3}, {{"language=2"}, 2}};
-    for (const Case& c : cases) EXPECT_EQ(host::languageOf(c.params), c.language) << c.params.join(",").toStdString();
+    } cases[] = {
+        {{}, 1}, {{"LANGUAGE="}, 1}, {{"LANGUAGE=abc"}, 1}, {{"LANGUAGE=3"}, 3}, {{"language=2"}, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(host::languageOf(c.params), c.language) << c.params.join(",").toStdString();
 }
 
 TEST_F(Library, AHandleOfAnUnknownEngineIsRefusedClearly) {
@@ -111,7 +115,8 @@ TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
     EXPECT_EQ(session::RetornaUsuarioBanco(), "ANA");
 
     // The company parameter is made current; one that is no number makes company 1 current.
-    for (const auto& [param, company] : {std::pair{"DEFAULT COMPANY=2", 2}, std::pair{"DEFAULT COMPANY=dois", 1}}) {
+    for (const auto& [param, company] :
+         {std::pair{"DEFAULT COMPANY=2", 2}, std::pair{"DEFAULT COMPANY=dois", 1}}) {
         dm().Database1.close();
         QStringList params = dm().Database1.params();
         params.replaceInStrings(QRegularExpression("^DEFAULT COMPANY=.*"), param);

@@ -75,7 +75,7 @@ protected:
     // locked ZECA.
     void companiesAndUsers() const;
 
-    db::Database database{QStringLiteral("Data_Base")};
+    db::Database database{db::kDataBase};
 
 private:
     void* openConnection() const;

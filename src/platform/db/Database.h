@@ -13,6 +13,10 @@ namespace db {
 
 class Dataset;
 
+// The alias of the host's connection, on which every statement of the screens runs. A constant
+// expression, so that objects built while the library loads already see it.
+inline constexpr QLatin1StringView kDataBase{"Data_Base"};
+
 // A database connection known by an alias. It either attaches a native connection that a host
 // hands over (not owned; no connect event) or connects by itself from its parameter list and then
 // runs its after-connect event.

@@ -68,6 +68,18 @@ int SqlLines::lastIndexOfContaining(const QString& part) const {
     return -1;
 }
 
+const QString SqlLines::kWhereMarker = QStringLiteral("/* Clausula WHERE */");
+const QString SqlLines::kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+
+void SqlLines::replaceOrderBy(const QString& orderBy) {
+    const int orderAt = lastIndexOfContaining(kOrderByMarker);
+    if (orderAt >= 0)
+        while (count() > orderAt) removeAt(count() - 1);
+    if (indexOfContaining(kWhereMarker) < 0) add(kWhereMarker);
+    add(kOrderByMarker);
+    add(orderBy);
+}
+
 // ---------------------------------------------------------------- Params
 
 void Param::setValue(const QVariant& value) {

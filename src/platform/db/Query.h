@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
 #include <QString>
@@ -35,6 +36,14 @@ public:
     int indexOfContaining(const QString& part) const;
     int lastIndexOfContaining(const QString& part) const;
 
+    // The comment lines that filters and sorts maintain in a statement: a filter replaces the lines
+    // from the WHERE marker up to the ORDER BY marker, a sort those from the ORDER BY marker on.
+    static const QString kWhereMarker;
+    static const QString kOrderByMarker;
+    // Replaces the lines from the last ORDER BY marker to the end by the marker and `orderBy`. A
+    // statement without a WHERE marker first gets one, where a later filter goes.
+    void replaceOrderBy(const QString& orderBy);
+
     std::function<void()> changed;
 
 private:
@@ -59,7 +68,9 @@ public:
     void setAsString(const QString& v) { set(FieldType::String, v); }
     void setAsInteger(qint64 v) { set(FieldType::Integer, qlonglong(v)); }
     void setAsFloat(double v) { set(FieldType::Float, v); }
-    void setAsDateTime(const QDateTime& v) { set(FieldType::DateTime, v.isValid() ? QVariant(v) : QVariant()); }
+    void setAsDateTime(const QDateTime& v) {
+        set(FieldType::DateTime, v.isValid() ? QVariant(v) : QVariant());
+    }
     void setAsBlob(const QByteArray& v) { set(FieldType::Blob, v.isNull() ? QVariant() : QVariant(v)); }
     QString asString() const { return variantToString(value_); }
     double asFloat() const { return variantToFloat(value_); }
@@ -105,7 +116,7 @@ public:
 // A statement on a database alias: a dataset for statements that return rows, execSQL for others.
 class Query : public Dataset {
 public:
-    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"));
+    explicit Query(const QString& databaseName = kDataBase);
     ~Query() override;
 
     const QString& databaseName() const { return databaseName_; }

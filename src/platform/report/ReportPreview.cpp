@@ -1,11 +1,11 @@
 #include "platform/report/ReportPreview.h"
 
 #include "platform/report/Report.h"
+#include "platform/ui/Application.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -13,20 +13,6 @@
 #include <QVBoxLayout>
 
 namespace report {
-
-namespace {
-
-QString failureText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
-    }
-}
-
-}  // namespace
 
 ReportPreview::ReportPreview(Report& report, QWidget* parent)
     : QDialog(parent), report_(report), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
@@ -113,30 +99,18 @@ void ReportPreview::savePdf(const QString& fileName) {
     report_.printToPdf(name);
 }
 
+// The tool bar's actions are the user's: a failure goes to the application's exception handler,
+// as in every other window, and the preview stays open.
 void ReportPreview::savePdfClicked() {
     const QString fileName = choosePdfFile ? choosePdfFile(this) : QString();
     if (fileName.isEmpty()) return;
-    try {
-        savePdf(fileName);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
+    ui::Application::instance().guard([&] { savePdf(fileName); });
 }
 
 void ReportPreview::printClicked() {
     QPrintDialog dialog(printer_.get(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    try {
-        report_.print(*printer_);
-    } catch (...) {
-        showError(failureText(std::current_exception()));
-    }
-}
-
-void ReportPreview::showError(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), message, QMessageBox::NoButton, this);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    ui::Application::instance().guard([this] { report_.print(*printer_); });
 }
 
 int ReportPreview::exec() {

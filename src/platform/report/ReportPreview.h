@@ -48,7 +48,6 @@ private:
     void paintRequested(QPrinter* printer);
     void savePdfClicked();
     void printClicked();
-    void showError(const QString& message);
 
     Report& report_;
     std::unique_ptr<QPrinter> printer_;

@@ -17,8 +17,6 @@ QString exceptionMessage(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const Error& e) {
         return e.message();
-    } catch (const db::Error& e) {
-        return e.message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -66,9 +64,13 @@ void Application::handleException(std::exception_ptr error) {
     box.exec();
 }
 
-void Application::processMessages() { QCoreApplication::processEvents(); }
+void Application::processMessages() {
+    QCoreApplication::processEvents();
+}
 
-void Application::adopt(QWidget* widget) { owned_.emplace_back(widget); }
+void Application::adopt(QWidget* widget) {
+    owned_.emplace_back(widget);
+}
 
 void Application::releaseOwned() {
     while (!owned_.empty()) {
@@ -86,11 +88,13 @@ std::vector<QWidget*> Application::owned() const {
 }
 
 WaitCursor::WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 WaitCursor::~WaitCursor() {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace ui

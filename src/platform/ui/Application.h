@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/Values.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -17,19 +19,12 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-[[noreturn]] inline void abort() { throw Abort(); }
+[[noreturn]] inline void abort() {
+    throw Abort();
+}
 
-// An error raised by the system's own code with a message for the user.
-class Error : public std::exception {
-public:
-    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
-    const QString& message() const noexcept { return message_; }
-    const char* what() const noexcept override { return utf8_.c_str(); }
-
-private:
-    QString message_;
-    std::string utf8_;
-};
+// The library's one error type, with a message for the user.
+using Error = db::Error;
 
 // Message of any exception, as shown to the user.
 QString exceptionMessage(std::exception_ptr error);

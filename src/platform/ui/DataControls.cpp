@@ -4,8 +4,9 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QButtonGroup>
-#include <QSignalBlocker>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -62,17 +63,15 @@ void FieldLink::dataEvent(db::DataEvent event, db::Field* field, int) {
         case db::DataEvent::UpdateRecord:
             if (update_ && !updating_) {
                 updating_ = true;
-                struct Reset {
-                    bool& flag;
-                    ~Reset() { flag = false; }
-                } reset{updating_};
+                const auto reset = qScopeGuard([this] { updating_ = false; });
                 update_();
             }
             return;
         case db::DataEvent::RecordChanged:
             if (field && field->fieldName().compare(fieldName_, Qt::CaseInsensitive) != 0) return;
             break;
-        default: break;
+        default:
+            break;
     }
     if (refresh_ && !updating_) refresh_();
 }
@@ -172,7 +171,8 @@ DBMemo::DBMemo(const QString& name, QWidget* parent)
             const QString typed = toPlainText();
             const int at = textCursor().position();
             if (!Application::instance().guard([this] {
-                    if (!link_.edit()) throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
+                    if (!link_.edit())
+                        throw db::DatabaseError(QStringLiteral("The field cannot be modified"));
                 })) {
                 reset();
                 return;
@@ -267,7 +267,9 @@ void DBRadioGroup::setItems(const QStringList& captions, const QStringList& valu
     reset();
 }
 
-int DBRadioGroup::itemIndex() const { return group_->checkedId(); }
+int DBRadioGroup::itemIndex() const {
+    return group_->checkedId();
+}
 
 void DBRadioGroup::setItemIndex(int index) {
     settingIndex_ = true;
@@ -387,7 +389,8 @@ void DBLookupComboBox::bind(db::DataSource* source, const QString& fieldName) {
     link_.setDataSource(source);
 }
 
-void DBLookupComboBox::setListSource(db::DataSource* source, const QString& keyField, const QString& listField) {
+void DBLookupComboBox::setListSource(db::DataSource* source, const QString& keyField,
+                                     const QString& listField) {
     listSource_ = source;
     keyField_ = keyField;
     listField_ = listField;
@@ -453,12 +456,13 @@ void DBLookupComboBox::hidePopup() {
 // ---------------------------------------------------------------- DBText
 
 DBText::DBText(const QString& name, QWidget* parent)
-    : QLabel(parent), link_(
-                          [this] {
-                              db::Field* f = link_.field();
-                              setText(f ? f->displayText() : QString());
-                          },
-                          {}) {
+    : QLabel(parent),
+      link_(
+          [this] {
+              db::Field* f = link_.field();
+              setText(f ? f->displayText() : QString());
+          },
+          {}) {
     setObjectName(name);
     setControlKind(this, ControlKind::Label);
 }

@@ -27,7 +27,7 @@ protected:
     void write() const {
         run(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
     }
-    int written(const QString& alias = QStringLiteral("Data_Base")) const {
+    int written(const QString& alias = db::kDataBase) const {
         return valueOn(alias,
                        QStringLiteral("select count(*) N from kelmo_fis.inconsistencia_contabilizacao"))
             .toInt();

@@ -127,5 +127,5 @@ protected:
     QString path;
     sqlite3* host = nullptr;
     std::vector<sqlite3*> others;
-    db::Database database{QStringLiteral("Data_Base")};
+    db::Database database{db::kDataBase};
 };

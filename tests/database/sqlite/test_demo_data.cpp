@@ -45,7 +45,7 @@ protected:
     static QTemporaryDir* dir;
     static kelmodb::DemoSummary* summary;
     sqlite3* host = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
+    db::Database database{db::kDataBase};
 };
 
 QTemporaryDir* DemoDataTest::dir = nullptr;

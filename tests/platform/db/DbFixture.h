@@ -48,7 +48,7 @@ protected:
 
     // Query on the alias with the given statement lines.
     std::unique_ptr<db::Query> query(const QStringList& lines) const {
-        auto q = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
+        auto q = std::make_unique<db::Query>(db::kDataBase);
         q->sql().setLines(lines);
         return q;
     }
@@ -56,5 +56,5 @@ protected:
     QTemporaryDir dir;
     QString path;
     sqlite3* host = nullptr;
-    db::Database database{QStringLiteral("Data_Base")};
+    db::Database database{db::kDataBase};
 };

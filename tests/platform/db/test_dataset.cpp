@@ -215,3 +215,35 @@ TEST(DayNumbers, BecomeWallClockTimesRoundedToTheSecondOverTheWholeCalendar) {
         }
     }
 }
+
+namespace {
+
+// The ORDER BY after the last marker is replaced; a statement without markers gains both.
+TEST(SqlLinesOrderBy, ReplacesWhatFollowsTheLastMarker) {
+    const QString where = SqlLines::kWhereMarker;
+    const QString order = SqlLines::kOrderByMarker;
+    struct Case {
+        const char* name;
+        QStringList before;
+        QStringList after;
+    } cases[] = {
+        {"no markers", {"SELECT A FROM T"}, {"SELECT A FROM T", where, order, "ORDER BY \"B\""}},
+        {"WHERE only, its conditions kept",
+         {"SELECT A FROM T", where, "WHERE A = 1"},
+         {"SELECT A FROM T", where, "WHERE A = 1", order, "ORDER BY \"B\""}},
+        {"both, an order of two lines",
+         {"SELECT A FROM T", where, "WHERE A = 1", order, "ORDER BY A,", "  C DESC"},
+         {"SELECT A FROM T", where, "WHERE A = 1", order, "ORDER BY \"B\""}},
+        {"an inner statement's markers stay",
+         {"SELECT * FROM (SELECT A FROM T", where, order, "ORDER BY A) X", where, order, "ORDER BY A"},
+         {"SELECT * FROM (SELECT A FROM T", where, order, "ORDER BY A) X", where, order, "ORDER BY \"B\""}},
+    };
+    for (const Case& c : cases) {
+        SqlLines sql;
+        sql.setLines(c.before);
+        sql.replaceOrderBy(QStringLiteral("ORDER BY \"B\""));
+        EXPECT_EQ(sql.lines(), c.after) << c.name;
+    }
+}
+
+}  // namespace

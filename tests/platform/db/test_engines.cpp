@@ -142,7 +142,7 @@ protected:
     }
 
     std::unique_ptr<Query> query(const QStringList& lines) const {
-        auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+        auto q = std::make_unique<Query>(db::kDataBase);
         q->sql().setLines(lines);
         return q;
     }
@@ -189,7 +189,7 @@ protected:
     }
 
     std::unique_ptr<Host> host_;
-    Database database{QStringLiteral("Data_Base")};
+    Database database{db::kDataBase};
     UpdateSql update;
 };
 

@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"select u.usuario from t u where u.usuario = TRIM(USER)",
                     "select u.usuario from t u where u.usuario = trim(upper(CAST(session_user AS text)))"},
         RewriteCase{"select e.rowid \"ROWID\", rowid, e.ROWID from t e where rowid = :r",
-                    "select CAST(e.ctid AS text) \"rowid\", CAST(ctid AS text) AS rowid, CAST(e.ctid AS text) AS rowid "
+                    "select CAST(e.ctid AS text) \"rowid\", CAST(ctid AS text) AS rowid, CAST(e.ctid AS "
+                    "text) AS rowid "
                     "from t e where CAST(ctid AS text) = $1"},
         RewriteCase{
             "select sysdate data, sysdate, sysdate - 1 from dual d",
@@ -139,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "pg_temp.ora_text(valor) not like '1,5%'"},
         RewriteCase{"select lower(data) from t where 'x' like 'x'",
                     "select lower(pg_temp.ora_text(data)) from t where 'x' like 'x'"},
-        RewriteCase{"select * from t where a <= TO_NUMBER(:p) and b = to_number(f(c, d)) and "
-                    "e = to_number(g, '9D9')",
-                    "select * from t where a <= pg_temp.ora_number($1) and b = pg_temp.ora_number(f(c, d)) and "
-                    "e = to_number(g, '9D9')"}));
+        RewriteCase{
+            "select * from t where a <= TO_NUMBER(:p) and b = to_number(f(c, d)) and "
+            "e = to_number(g, '9D9')",
+            "select * from t where a <= pg_temp.ora_number($1) and b = pg_temp.ora_number(f(c, d)) and "
+            "e = to_number(g, '9D9')"}));
 
 TEST(PostgresRewriterBlocks, BecomeOneStatementPerCall) {
     const struct {
@@ -319,7 +321,7 @@ protected:
     // Runs an Oracle statement through the layer; the rows of a query, each row's columns joined with
     // '|' (Null as "NULL").
     QStringList run(const QString& oracle, const std::map<QString, QVariant>& parameters = {}) {
-        db::Query q(QStringLiteral("Data_Base"));
+        db::Query q(db::kDataBase);
         q.sql().setText(oracle);
         for (const auto& [name, value] : parameters) q.paramByName(name).setValue(value);
         const bool rows = oracle.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive) ||
@@ -340,13 +342,13 @@ protected:
     }
 
     QStringList columnNames(const QString& oracle) {
-        db::Query q(QStringLiteral("Data_Base"));
+        db::Query q(db::kDataBase);
         q.sql().setText(oracle);
         q.open();
         return q.fieldNames();
     }
 
-    db::Database database_{QStringLiteral("Data_Base")};
+    db::Database database_{db::kDataBase};
     QString name_;
     PGconn* conn_ = nullptr;
 };
@@ -386,7 +388,7 @@ class ModuleStatement : public HostDatabase, public ::testing::WithParamInterfac
 
 // Every statement runs with typical values, inside a transaction rolled back afterwards.
 TEST_P(ModuleStatement, RunsOnPostgres) {
-    db::Query q(QStringLiteral("Data_Base"));
+    db::Query q(db::kDataBase);
     q.sql().setText(QString::fromUtf8(GetParam()));
     for (int i = 0; i < q.params().count(); ++i)
         q.params().at(i).setValue(typicalValue(q.params().at(i).name()));

@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "platform/report/ReportPreview.h"
+#include "platform/ui/Application.h"
 
 #include <QAction>
 #include <QDir>
@@ -45,6 +46,24 @@ TEST_F(ReportPreviewTest, OpensMaximisedFittedToThePageAndSavesAPdf) {
     const QStringList pages = pdf::pageTexts(dir.filePath(QStringLiteral("salvo.pdf")));
     EXPECT_EQ(pages.size(), preview.previewWidget()->pageCount());
     EXPECT_TRUE(pages.last().contains(QStringLiteral("Página: %1").arg(pages.size())));
+}
+
+TEST_F(ReportPreviewTest, AFileThatCannotBeWrittenGoesToTheApplicationsErrorHandler) {
+    addItems(3);
+    auto q = items();
+    Report r;
+    buildListing(r);
+    r.setDataset(q.get());
+    ReportPreview preview(r);
+    QStringList reported;
+    ui::Application::instance().setExceptionHandler(
+        [&](std::exception_ptr e) { reported << ui::exceptionMessage(e); });
+    preview.choosePdfFile = [&](QWidget*) { return dir.filePath(QStringLiteral("sem-pasta/relatorio.pdf")); };
+    preview.savePdfAction()->trigger();
+    ui::Application::instance().setExceptionHandler({});
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_FALSE(reported.first().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);  // no box of its own
 }
 
 TEST_F(ReportPreviewTest, ShowsTheReportsOrientation) {
