@@ -49,6 +49,7 @@ private:
         int columnCount() const override { return inner->columnCount(); }
         db::ColumnInfo column(int index) const override { return inner->column(index); }
         bool fetch(db::RowBuilder& row) override { return inner->fetch(row); }
+        bool readBlob(int column, QIODevice& out) override { return inner->readBlob(column, out); }
         void reset() override { inner->reset(); }
         qint64 rowsAffected() const override { return inner->rowsAffected(); }
         bool writes() const override { return inner->writes(); }

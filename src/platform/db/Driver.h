@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QIODevice;
+
 namespace db {
 
 struct ColumnInfo {
@@ -33,6 +35,10 @@ public:
     virtual ColumnInfo column(int index) const = 0;
     // Appends the next row to `row`; false at the end of the rows.
     virtual bool fetch(RowBuilder& row) = 0;
+    // Writes the value of `column` in the row the next fetch gives to `out` as the engine holds it,
+    // without copying it into a row (nothing for Null); false when no row follows. For a statement
+    // just executed.
+    virtual bool readBlob(int column, QIODevice& out) = 0;
     // Ends reading; the statement may be executed again.
     virtual void reset() = 0;
 

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlLexer.h"
 
+#include <QIODevice>
 #include <QRegularExpression>
 
 namespace db {
@@ -82,6 +83,10 @@ void Param::setValue(const QVariant& value) {
         case QMetaType::QByteArray: type_ = FieldType::Blob; break;
         default: type_ = FieldType::String; break;
     }
+}
+
+void Param::setAsBlobStream(QIODevice& device) {
+    set(FieldType::Blob, QVariant::fromValue(BlobStream{&device, device.size()}));
 }
 
 Param* Params::find(const QString& name) const {
@@ -222,6 +227,19 @@ void Query::execSQL() {
     st->execute();
     rowsAffected_ = st->rowsAffected();
     st->reset();
+}
+
+bool Query::saveBlobTo(QIODevice& out, int column) {
+    close();
+    Database& db = database();
+    std::unique_ptr<Statement> st = prepareBound(db);
+    db.beforeStatement(*st, this);
+    st->execute();
+    if (column < 0 || column >= st->columnCount())
+        throw DatabaseError(QStringLiteral("The statement has no column %1").arg(column));
+    const bool found = st->readBlob(column, out);
+    st->reset();
+    return found;
 }
 
 void Query::applyChange(UpdateStatus kind, const std::vector<QVariant>& values,

@@ -61,6 +61,8 @@ public:
     void setAsFloat(double v) { set(FieldType::Float, v); }
     void setAsDateTime(const QDateTime& v) { set(FieldType::DateTime, v.isValid() ? QVariant(v) : QVariant()); }
     void setAsBlob(const QByteArray& v) { set(FieldType::Blob, v.isNull() ? QVariant() : QVariant(v)); }
+    // The bytes of a device that can seek (an open file), read while the statement runs.
+    void setAsBlobStream(QIODevice& device);
     QString asString() const { return variantToString(value_); }
     double asFloat() const { return variantToFloat(value_); }
     qint64 asInteger() const { return variantToInteger(value_); }
@@ -121,6 +123,9 @@ public:
 
     // Runs a statement that returns no rows.
     void execSQL();
+    // Runs the statement and writes the large value in `column` of its first row to `out`, without
+    // keeping the rows (nothing for Null); false when no row came back.
+    bool saveBlobTo(QIODevice& out, int column = 0);
     qint64 rowsAffected() const { return rowsAffected_; }
 
 protected:

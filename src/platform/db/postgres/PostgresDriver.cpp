@@ -447,7 +447,11 @@ public:
 
     void bind(const QString& name, const QVariant& value, FieldType type) override {
         const qsizetype index = entry_->parameterNames.indexOf(name.toUpper());
-        if (index >= 0) values_[size_t(index)] = Bound{value, type};
+        if (index < 0) return;
+        // A value goes to the server in one message: a large value from a device is read whole now,
+        // before anything runs, and sent in binary.
+        const BlobStream* stream = blobStreamOf(value);
+        values_[size_t(index)] = Bound{stream ? QVariant(readBlobStream(*stream)) : value, type};
     }
 
     void execute() override {
@@ -497,6 +501,24 @@ public:
         packRow(pending_.get(), row);
         pending_.reset();
         advance();
+        return true;
+    }
+
+    bool readBlob(int column, QIODevice& out) override {
+        if (bufferAt_ < buffer_.size())
+            throw DatabaseError(
+                QStringLiteral("The rows were read ahead; a large value is read as the statement runs"));
+        if (!pending_) return false;
+        const PGresult* r = pending_.get();
+        if (PQgetisnull(r, 0, column)) return true;
+        const char* data = PQgetvalue(r, 0, column);
+        const int n = PQgetlength(r, 0, column);
+        if (prepared_->binary || PQftype(r, column) != kBytea) {
+            writeToDevice(out, data, n);
+        } else {
+            const QByteArray bytes = hexBytes(data, n);
+            writeToDevice(out, bytes.constData(), bytes.size());
+        }
         return true;
     }
 

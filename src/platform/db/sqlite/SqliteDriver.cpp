@@ -5,10 +5,12 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db::sqlite {
@@ -62,11 +64,105 @@ FieldType typeFromValue(int sqliteType) {
     }
 }
 
+// A one-row INSERT ... VALUES into an ordinary table: where it writes, and the column that each
+// parameter standing alone as a value (and nowhere else in the statement) fills. Such a parameter
+// can take a large value in pieces once the row is in.
+struct InsertTarget {
+    QByteArray schema;
+    QByteArray table;
+    QHash<QString, QByteArray> columnOf;
+};
+
+QString identifierText(const sql::Token& token) {
+    if (!token.is(sql::TokenKind::QuotedIdentifier)) return token.text;
+    return token.text.mid(1, token.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// The schema holding an ordinary rowid table of that name (the one an unqualified name means),
+// empty when there is none.
+QByteArray rowidTableSchema(sqlite3* db, const QByteArray& schema, const QByteArray& table) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray found;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT schema FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND type = 'table'"
+            " AND wr = 0 AND (?2 IS NULL OR schema = ?2 COLLATE NOCASE)"
+            " ORDER BY schema <> 'temp', schema <> 'main' LIMIT 1",
+            -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_STATIC);
+        if (!schema.isEmpty())
+            sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+std::optional<InsertTarget> insertTarget(sqlite3* db, const QString& sqliteSql) {
+    std::vector<sql::Token> tokens;
+    QHash<QString, int> uses;
+    for (sql::Token& t : sql::tokenize(sqliteSql)) {
+        if (t.isTrivia()) continue;
+        if (t.is(sql::TokenKind::Parameter)) ++uses[sql::parameterName(t)];
+        tokens.push_back(std::move(t));
+    }
+    size_t i = 0;
+    auto at = [&](size_t k) { return k < tokens.size() ? &tokens[k] : nullptr; };
+    auto word = [&](const char* w) { return at(i) && at(i)->isWord(w) && ++i; };
+    auto symbol = [&](const char* s) { return at(i) && at(i)->isSymbol(s) && ++i; };
+    auto name = [&](QString* out) {
+        if (!at(i) || !(at(i)->is(sql::TokenKind::Identifier) || at(i)->is(sql::TokenKind::QuotedIdentifier)))
+            return false;
+        *out = identifierText(tokens[i++]);
+        return true;
+    };
+    QString schema, table;
+    if (!word("INSERT") || !word("INTO") || !name(&table)) return std::nullopt;
+    if (symbol(".")) {
+        schema = table;
+        if (!name(&table)) return std::nullopt;
+    }
+    QStringList columns;
+    if (!symbol("(")) return std::nullopt;
+    do {
+        if (!name(&columns.emplace_back())) return std::nullopt;
+    } while (symbol(","));
+    if (!symbol(")") || !word("VALUES") || !symbol("(")) return std::nullopt;
+    InsertTarget target;
+    int values = 0;
+    do {
+        const sql::Token* t = at(i);
+        const sql::Token* after = at(i + 1);
+        if (t && t->is(sql::TokenKind::Parameter) && after &&
+            (after->isSymbol(",") || after->isSymbol(")"))) {
+            const QString parameter = sql::parameterName(*t);
+            if (uses.value(parameter) == 1 && values < columns.size())
+                target.columnOf.insert(parameter, columns[values].toUtf8());
+            ++i;
+        } else {
+            for (int depth = 0; at(i); ++i) {
+                if (at(i)->isSymbol("(")) ++depth;
+                if (at(i)->isSymbol(")") && depth-- == 0) break;
+                if (at(i)->isSymbol(",") && depth == 0) break;
+            }
+        }
+        ++values;
+    } while (symbol(","));
+    if (!symbol(")") || values != columns.size() || target.columnOf.isEmpty()) return std::nullopt;
+    symbol(";");
+    if (i != tokens.size()) return std::nullopt;
+    target.table = table.toUtf8();
+    target.schema = rowidTableSchema(db, schema.toUtf8(), target.table);
+    if (target.schema.isEmpty()) return std::nullopt;
+    return target;
+}
+
 // One rewritten statement text with its idle prepared statements.
 struct Entry {
     Rewritten rewritten;
     QStringList parameterNames;
     bool writes = false;
+    std::optional<InsertTarget> insert;
     std::vector<std::vector<sqlite3_stmt*>> idle;
 };
 
@@ -131,15 +227,86 @@ public:
 
     void bind(const QString& name, const QVariant& value, FieldType type) override {
         checkOpen();
-        const QByteArray key = ':' + name.toUpper().toUtf8();
+        const QString upper = name.toUpper();
+        const QByteArray key = ':' + upper.toUtf8();
+        // A large value from a device goes in as zeros, written in pieces once the row is in.
+        const BlobStream* stream = blobStreamOf(value);
+        const bool inPieces =
+            stream && stream->size > 0 && entry_->insert && entry_->insert->columnOf.contains(upper);
+        streams_.remove(upper);
+        if (inPieces) streams_.insert(upper, *stream);
         for (sqlite3_stmt* s : stmts_) {
             const int index = sqlite3_bind_parameter_index(s, key.constData());
-            if (index > 0) bindOne(s, index, value, type);
+            if (index <= 0) continue;
+            if (!inPieces) {
+                bindOne(s, index, value, type);
+            } else if (const int rc = sqlite3_bind_zeroblob64(s, index, sqlite3_uint64(stream->size));
+                       rc != SQLITE_OK) {
+                fail(shared_->db, rc);
+            }
         }
     }
 
     void execute() override {
         checkOpen();
+        if (streams_.isEmpty()) return step();
+        // One statement with the pieces written after it: all of it or nothing.
+        sqlite3* db = shared_->db;
+        exec(db, "SAVEPOINT kelmo_blob");
+        try {
+            step();
+            // A trigger may have kept the row out; then there is no row to write into.
+            if (rowsAffected_ == 1) {
+                const sqlite3_int64 row = sqlite3_last_insert_rowid(db);
+                for (auto s = streams_.cbegin(); s != streams_.cend(); ++s)
+                    writePieces(row, entry_->insert->columnOf.value(s.key()), s.value());
+            }
+            exec(db, "RELEASE kelmo_blob");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK TO kelmo_blob; RELEASE kelmo_blob", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    bool readBlob(int column, QIODevice& out) override {
+        if (!hasRow_) return false;
+        sqlite3_stmt* s = stmts_.back();
+        const void* data = sqlite3_column_blob(s, column);
+        writeToDevice(out, static_cast<const char*>(data), sqlite3_column_bytes(s, column));
+        return true;
+    }
+
+    int columnCount() const override { return int(columns_.size()); }
+    ColumnInfo column(int index) const override { return columns_.at(size_t(index)); }
+
+    bool fetch(RowBuilder& row) override {
+        if (!hasRow_) return false;
+        sqlite3_stmt* s = stmts_.back();
+        const int n = int(columns_.size());
+        for (int c = 0; c < n; ++c) pack(row, s, c, columns_[size_t(c)].type);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        hasRow_ = false;
+        if (rc != SQLITE_DONE) failStep(s);
+        sqlite3_reset(s);
+        return true;
+    }
+
+    void reset() override {
+        hasRow_ = false;
+        if (shared_->closed) return;
+        for (sqlite3_stmt* s : stmts_) sqlite3_reset(s);
+    }
+
+    qint64 rowsAffected() const override { return rowsAffected_; }
+    bool writes() const override { return entry_->writes; }
+
+private:
+    void checkOpen() const {
+        if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
+    }
+
+    void step() {
         hasRow_ = false;
         columns_.clear();
         rowsAffected_ = 0;
@@ -173,34 +340,20 @@ public:
         if (!hasRow_) sqlite3_reset(s);
     }
 
-    int columnCount() const override { return int(columns_.size()); }
-    ColumnInfo column(int index) const override { return columns_.at(size_t(index)); }
-
-    bool fetch(RowBuilder& row) override {
-        if (!hasRow_) return false;
-        sqlite3_stmt* s = stmts_.back();
-        const int n = int(columns_.size());
-        for (int c = 0; c < n; ++c) pack(row, s, c, columns_[size_t(c)].type);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) return true;
-        hasRow_ = false;
-        if (rc != SQLITE_DONE) failStep(s);
-        sqlite3_reset(s);
-        return true;
-    }
-
-    void reset() override {
-        hasRow_ = false;
-        if (shared_->closed) return;
-        for (sqlite3_stmt* s : stmts_) sqlite3_reset(s);
-    }
-
-    qint64 rowsAffected() const override { return rowsAffected_; }
-    bool writes() const override { return entry_->writes; }
-
-private:
-    void checkOpen() const {
-        if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
+    void writePieces(sqlite3_int64 row, const QByteArray& column, const BlobStream& stream) {
+        sqlite3* db = shared_->db;
+        const InsertTarget& target = *entry_->insert;
+        sqlite3_blob* blob = nullptr;
+        const int rc = sqlite3_blob_open(db, target.schema.constData(), target.table.constData(),
+                                         column.constData(), row, 1, &blob);
+        const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+        if (rc != SQLITE_OK) fail(db, rc);
+        int offset = 0;
+        readBlobStream(stream, [&](const char* data, qint64 n) {
+            const int written = sqlite3_blob_write(blob, data, int(n), offset);
+            if (written != SQLITE_OK) fail(db, written);
+            offset += int(n);
+        });
     }
 
     [[noreturn]] void failStep(sqlite3_stmt* s) {
@@ -301,6 +454,7 @@ private:
     std::vector<ColumnInfo> columns_;
     bool hasRow_ = false;
     qint64 rowsAffected_ = 0;
+    QHash<QString, BlobStream> streams_;  // large values written in pieces, by parameter
 };
 
 class SqliteConnection final : public Connection {
@@ -373,6 +527,8 @@ private:
         if (entry->rewritten.statements.empty()) throw DatabaseError(QStringLiteral("Empty SQL statement"));
         std::vector<sqlite3_stmt*> first = prepareAll(*entry);
         entry->writes = entry->rewritten.block;
+        if (entry->rewritten.statements.size() == 1 && !entry->rewritten.block)
+            entry->insert = insertTarget(shared_->db, entry->rewritten.statements.front());
         for (sqlite3_stmt* s : first) {
             entry->writes = entry->writes || !sqlite3_stmt_readonly(s);
             for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
