@@ -1,6 +1,7 @@
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario.h"
 
 #include "lookup/C_PesquisaGlobal5.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Values.h"
@@ -1242,16 +1243,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick() {
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw ui::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                             .arg(caminho, arquivo.errorString()));
-    db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines({
-        QStringLiteral("SELECT a.anexo"),
-        QStringLiteral("  FROM kelmo_mat.solicitacao_compra_anexos a"),
-        QStringLiteral(" WHERE a.id_solicitacao_compra_anexos = :id_solicitacao_compra_anexos"),
-    });
-    db::Param& id = q.paramByName(QStringLiteral("id_solicitacao_compra_anexos"));
-    id.setDataType(db::FieldType::Float);
-    id.setValue(anexo(QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS")).value());
-    if (!q.saveBlobTo(arquivo)) return;  // deleted meanwhile
+    const db::BlobCell celula{QStringLiteral("KELMO_MAT.SOLICITACAO_COMPRA_ANEXOS"), QStringLiteral("ANEXO"),
+                              QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS"),
+                              anexo(QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS")).value()};
+    if (!Q_Anexos.database().saveBlobTo(celula, arquivo)) return;  // deleted meanwhile
     if (!arquivo.flush())
         throw ui::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
                             .arg(caminho, arquivo.errorString()));

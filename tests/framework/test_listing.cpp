@@ -49,7 +49,6 @@ private:
         int columnCount() const override { return inner->columnCount(); }
         db::ColumnInfo column(int index) const override { return inner->column(index); }
         bool fetch(db::RowBuilder& row) override { return inner->fetch(row); }
-        bool readBlob(int column, QIODevice& out) override { return inner->readBlob(column, out); }
         void reset() override { inner->reset(); }
         qint64 rowsAffected() const override { return inner->rowsAffected(); }
         bool writes() const override { return inner->writes(); }
@@ -70,6 +69,9 @@ private:
                 oracleSql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
                 oracleSql.contains(QLatin1String("LOGOTIPO"), Qt::CaseInsensitive);
             return std::make_unique<Statement>(inner_->prepare(oracleSql), readsLogo);
+        }
+        bool readBlob(const db::BlobCell& cell, QIODevice& out) override {
+            return inner_->readBlob(cell, out);
         }
         void startTransaction() override { inner_->startTransaction(); }
         void commit() override { inner_->commit(); }

@@ -18,6 +18,16 @@ struct ColumnInfo {
     int size = 0;  // declared text length, 0 when unknown
 };
 
+// Where a large value is kept: `column` of the row of `table` whose `keyColumn` equals `key`. The
+// names are the system's own Oracle names (never names a user typed); they go into a statement as
+// they stand.
+struct BlobCell {
+    QString table;
+    QString column;
+    QString keyColumn;
+    QVariant key;
+};
+
 // A prepared statement of one engine. The text given to the connection is Oracle SQL; the driver
 // rewrites it for its engine. Parameters are bound by upper-case name, without the colon.
 class Statement {
@@ -35,10 +45,6 @@ public:
     virtual ColumnInfo column(int index) const = 0;
     // Appends the next row to `row`; false at the end of the rows.
     virtual bool fetch(RowBuilder& row) = 0;
-    // Writes the value of `column` in the row the next fetch gives to `out` as the engine holds it,
-    // without copying it into a row (nothing for Null); false when no row follows. For a statement
-    // just executed.
-    virtual bool readBlob(int column, QIODevice& out) = 0;
     // Ends reading; the statement may be executed again.
     virtual void reset() = 0;
 
@@ -56,6 +62,9 @@ public:
     virtual void* nativeHandle() const = 0;
 
     virtual std::unique_ptr<Statement> prepare(const QString& oracleSql) = 0;
+    // Writes a large value to `out` in pieces where the engine allows, never holding it whole
+    // (nothing for Null); false when no row has the key.
+    virtual bool readBlob(const BlobCell& cell, QIODevice& out) = 0;
 
     virtual void startTransaction() = 0;
     virtual void commit() = 0;

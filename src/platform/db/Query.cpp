@@ -229,19 +229,6 @@ void Query::execSQL() {
     st->reset();
 }
 
-bool Query::saveBlobTo(QIODevice& out, int column) {
-    close();
-    Database& db = database();
-    std::unique_ptr<Statement> st = prepareBound(db);
-    db.beforeStatement(*st, this);
-    st->execute();
-    if (column < 0 || column >= st->columnCount())
-        throw DatabaseError(QStringLiteral("The statement has no column %1").arg(column));
-    const bool found = st->readBlob(column, out);
-    st->reset();
-    return found;
-}
-
 void Query::applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
                         const std::vector<QVariant>& oldValues) {
     UpdateSql* object = updateObject();

@@ -123,9 +123,6 @@ public:
 
     // Runs a statement that returns no rows.
     void execSQL();
-    // Runs the statement and writes the large value in `column` of its first row to `out`, without
-    // keeping the rows (nothing for Null); false when no row came back.
-    bool saveBlobTo(QIODevice& out, int column = 0);
     qint64 rowsAffected() const { return rowsAffected_; }
 
 protected:

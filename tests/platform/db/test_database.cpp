@@ -97,9 +97,10 @@ TEST_F(DatabaseTest, LettingGoOfAHostsConnectionRemovesTheFunctionsItRegistered)
     EXPECT_EQ(scalar("SELECT 'A' LIKE 'a'"), 1);  // the engine's case-insensitive LIKE again
 }
 
-// A one-row insert takes a large value from a device in pieces written into the row, so that the
-// engine never holds it whole; where the insert does not allow it, the value arrives whole; a row
-// that a trigger keeps out writes into no other row.
+// A one-row insert takes a large value from a device in pieces written into the row, and reading
+// takes it out of its row in pieces, so that the engine never holds it whole; where the insert or
+// the table does not allow it, the value goes whole; a row that a trigger keeps out writes into no
+// other row.
 TEST_F(DatabaseTest, ALargeValueGoesIntoItsRowInPiecesWhereTheInsertAllows) {
     exec(R"(CREATE TABLE "KELMO.ARQUIVO"(ID INTEGER PRIMARY KEY, NOME TEXT, COPIA BLOB, CONTEUDO BLOB);
             CREATE TABLE "KELMO.SEM_ROWID"(ID INTEGER PRIMARY KEY, CONTEUDO BLOB) WITHOUT ROWID;
@@ -124,12 +125,14 @@ TEST_F(DatabaseTest, ALargeValueGoesIntoItsRowInPiecesWhereTheInsertAllows) {
         for (qint64 i = 0; i < kSize; ++i) bytes[i] = char(i * 31 + id);
         return bytes;
     };
-    auto stored = [&](const char* sql, int id) {
-        auto q = query({QString::fromLatin1(sql)});
-        q->paramByName("ID").setAsInteger(id);
+    // A value read back, and whether the engine read it in pieces.
+    auto stored = [&](const char* table, const char* column, int id, bool inPieces) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        q->saveBlobTo(out);
+        sqlite3_memory_highwater(1);
+        const sqlite3_int64 before = sqlite3_memory_used();
+        EXPECT_TRUE(database.saveBlobTo({table, column, "ID", id}, out));
+        EXPECT_EQ(sqlite3_memory_highwater(0) - before < kSize / 2, inPieces) << table << " " << id;
         return out.data();
     };
     for (const Case& c : cases) {
@@ -149,10 +152,11 @@ TEST_F(DatabaseTest, ALargeValueGoesIntoItsRowInPiecesWhereTheInsertAllows) {
             EXPECT_LT(peak, kSize / 2);
         }
     }
-    EXPECT_TRUE(stored("SELECT CONTEUDO FROM KELMO.ARQUIVO WHERE ID = :ID", 1) == content(1));
-    EXPECT_TRUE(stored("SELECT CONTEUDO FROM KELMO.ARQUIVO WHERE ID = :ID", 2) == content(2));
-    EXPECT_TRUE(stored("SELECT COPIA FROM KELMO.ARQUIVO WHERE ID = :ID", 2) == content(2));
-    EXPECT_TRUE(stored("SELECT CONTEUDO FROM KELMO.SEM_ROWID WHERE ID = :ID", 3) == content(3));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "CONTEUDO", 1, true) == content(1));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "CONTEUDO", 2, true) == content(2));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "COPIA", 2, true) == content(2));
+    EXPECT_TRUE(stored("KELMO.SEM_ROWID", "CONTEUDO", 3, false) == content(3));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "COPIA", 1, true).isEmpty());  // Null
     EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO.ARQUIVO")"), 2);
 }
 

@@ -635,14 +635,19 @@ TEST_P(EngineTest, LargeValuesGoInFromADeviceAndComeOutToOneUnchanged) {
     for (const Case& c :
          {Case{10, true, photo}, Case{1, true, photo}, Case{11, true, {}}, Case{12, false, {}}}) {
         SCOPED_TRACE(c.id);
-        auto q = query({"SELECT NOME, FOTO FROM KELMO_MAT.ITEM WHERE ID = :ID"});
-        q->paramByName("ID").setAsInteger(c.id);
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        EXPECT_EQ(q->saveBlobTo(out, 1), c.found);
+        EXPECT_EQ(database.saveBlobTo({"KELMO_MAT.ITEM", "FOTO", "ID", c.id}, out), c.found);
         EXPECT_TRUE(out.data() == c.bytes);
-        EXPECT_FALSE(q->active());
     }
+    // Names go into the statement as they stand: nothing but plain names.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    for (const BlobCell& cell : {BlobCell{"KELMO_MAT.ITEM", "FOTO FROM KELMO_MAT.ITEM --", "ID", 1},
+                                 BlobCell{"KELMO_MAT.ITEM WHERE 1 = 1 OR ID", "FOTO", "ID", 1},
+                                 BlobCell{"KELMO_MAT.ITEM", "FOTO", "\"ID\"", 1}})
+        EXPECT_THROW(database.saveBlobTo(cell, out), DatabaseError) << cell.column.toStdString();
+    EXPECT_TRUE(out.data().isEmpty());
     EXPECT_EQ(column("SELECT ID FROM KELMO_MAT.ITEM WHERE FOTO IS NOT NULL ORDER BY ID"),
               QStringList({"1", "10"}));
     auto read = query({"SELECT FOTO FROM KELMO_MAT.ITEM WHERE ID = 10"});

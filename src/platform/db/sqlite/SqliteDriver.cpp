@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -157,6 +158,38 @@ std::optional<InsertTarget> insertTarget(sqlite3* db, const QString& sqliteSql) 
     return target;
 }
 
+// The table after the first FROM of a statement as stored: its schema (empty when not named) and name.
+std::optional<std::pair<QByteArray, QByteArray>> tableAfterFrom(const QString& sqliteSql) {
+    std::vector<sql::Token> tokens;
+    for (sql::Token& t : sql::tokenize(sqliteSql))
+        if (!t.isTrivia()) tokens.push_back(std::move(t));
+    auto isName = [&](size_t i) {
+        return i < tokens.size() &&
+               (tokens[i].is(sql::TokenKind::Identifier) || tokens[i].is(sql::TokenKind::QuotedIdentifier));
+    };
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].isWord("FROM")) continue;
+        if (!isName(i + 1)) return std::nullopt;
+        if (i + 3 < tokens.size() && tokens[i + 2].isSymbol(".") && isName(i + 3))
+            return std::pair(identifierText(tokens[i + 1]).toUtf8(), identifierText(tokens[i + 3]).toUtf8());
+        return std::pair(QByteArray(), identifierText(tokens[i + 1]).toUtf8());
+    }
+    return std::nullopt;
+}
+
+// Writes an open large value to `out` in pieces.
+void readPieces(sqlite3* db, sqlite3_blob* blob, QIODevice& out) {
+    constexpr int kPiece = 1 << 20;
+    const int size = sqlite3_blob_bytes(blob);
+    QByteArray piece(std::min(size, kPiece), Qt::Uninitialized);
+    for (int offset = 0; offset < size; offset += kPiece) {
+        const int n = std::min(kPiece, size - offset);
+        const int rc = sqlite3_blob_read(blob, piece.data(), n, offset);
+        if (rc != SQLITE_OK) fail(db, rc);
+        writeToDevice(out, piece.constData(), n);
+    }
+}
+
 // One rewritten statement text with its idle prepared statements.
 struct Entry {
     Rewritten rewritten;
@@ -268,13 +301,11 @@ public:
         }
     }
 
-    bool readBlob(int column, QIODevice& out) override {
-        if (!hasRow_) return false;
-        sqlite3_stmt* s = stmts_.back();
-        const void* data = sqlite3_column_blob(s, column);
-        writeToDevice(out, static_cast<const char*>(data), sqlite3_column_bytes(s, column));
-        return true;
-    }
+    // The engine's statement standing on the first row, null when there is none. For a statement just
+    // executed.
+    sqlite3_stmt* firstRow() const { return hasRow_ ? stmts_.back() : nullptr; }
+    // The statement as the engine runs it (the last of a block).
+    const QString& sqliteText() const { return entry_->rewritten.statements.back(); }
 
     int columnCount() const override { return int(columns_.size()); }
     ColumnInfo column(int index) const override { return columns_.at(size_t(index)); }
@@ -508,6 +539,39 @@ public:
             stmts = prepareAll(*entry);
         }
         return std::make_unique<SqliteStatement>(shared_, entry, std::move(stmts));
+    }
+
+    // A value of an ordinary table is read in pieces straight from its row; any other (Null, a table
+    // without rowid) as the engine gives it whole.
+    bool readBlob(const BlobCell& cell, QIODevice& out) override {
+        const QString from = QStringLiteral(" FROM %1 WHERE %2 = :KEY").arg(cell.table, cell.keyColumn);
+        const std::unique_ptr<Statement> whole = prepare(QStringLiteral("SELECT ") + cell.column + from);
+        auto& value = static_cast<SqliteStatement&>(*whole);
+        const auto table = tableAfterFrom(value.sqliteText());
+        const QByteArray schema =
+            table ? rowidTableSchema(shared_->db, table->first, table->second) : QByteArray();
+        if (!schema.isEmpty()) {
+            const std::unique_ptr<Statement> rowid = prepare(QStringLiteral("SELECT ROWID") + from);
+            auto& row = static_cast<SqliteStatement&>(*rowid);
+            row.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
+            row.execute();
+            if (!row.firstRow()) return false;
+            sqlite3_blob* blob = nullptr;
+            const int rc = sqlite3_blob_open(shared_->db, schema.constData(), table->second.constData(),
+                                             cell.column.toUtf8().constData(),
+                                             sqlite3_column_int64(row.firstRow(), 0), 0, &blob);
+            const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+            if (rc == SQLITE_OK) {
+                readPieces(shared_->db, blob, out);
+                return true;
+            }
+        }
+        value.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
+        value.execute();
+        sqlite3_stmt* s = value.firstRow();
+        if (!s) return false;
+        writeToDevice(out, static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+        return true;
     }
 
     void startTransaction() override { exec(shared_->db, "BEGIN IMMEDIATE"); }
