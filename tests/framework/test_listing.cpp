@@ -70,9 +70,6 @@ private:
                 oracleSql.contains(QLatin1String("LOGOTIPO"), Qt::CaseInsensitive);
             return std::make_unique<Statement>(inner_->prepare(oracleSql), readsLogo);
         }
-        bool readBlob(const db::BlobCell& cell, QIODevice& out) override {
-            return inner_->readBlob(cell, out);
-        }
         void startTransaction() override { inner_->startTransaction(); }
         void commit() override { inner_->commit(); }
         void rollback() override { inner_->rollback(); }

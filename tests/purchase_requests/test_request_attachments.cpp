@@ -170,6 +170,9 @@ TEST_F(RequestAttachments, AddingToANewRequestSavesItFirstThenStoresThePickedFil
         EXPECT_TRUE(answers.done());
         EXPECT_TRUE(browser()->MainTable.locate("NUMERO_SOLICITACAO", {numero}));
         EXPECT_EQ(anexos(int(numero)), escolhe ? 1 : 0);
+        // The next new request finds no pending one to ask about.
+        run("DELETE FROM KELMO_MAT.SOLICITACAO_COMPRA_ANEXOS");
+        run("DELETE FROM KELMO_MAT.SOLICITACAO_COMPRA");
     }
 }
 

@@ -62,9 +62,9 @@ public:
     virtual void* nativeHandle() const = 0;
 
     virtual std::unique_ptr<Statement> prepare(const QString& oracleSql) = 0;
-    // Writes a large value to `out` in pieces where the engine allows, never holding it whole
-    // (nothing for Null); false when no row has the key.
-    virtual bool readBlob(const BlobCell& cell, QIODevice& out) = 0;
+    // Writes a large value to `out` (nothing for Null); false when no row has the key. An engine
+    // reads it in pieces where it can; by default the value is read whole through prepare().
+    virtual bool readBlob(const BlobCell& cell, QIODevice& out);
 
     virtual void startTransaction() = 0;
     virtual void commit() = 0;

@@ -542,35 +542,26 @@ public:
     }
 
     // A value of an ordinary table is read in pieces straight from its row; any other (Null, a table
-    // without rowid) as the engine gives it whole.
+    // without rowid) whole.
     bool readBlob(const BlobCell& cell, QIODevice& out) override {
         const QString from = QStringLiteral(" FROM %1 WHERE %2 = :KEY").arg(cell.table, cell.keyColumn);
-        const std::unique_ptr<Statement> whole = prepare(QStringLiteral("SELECT ") + cell.column + from);
-        auto& value = static_cast<SqliteStatement&>(*whole);
-        const auto table = tableAfterFrom(value.sqliteText());
+        const std::unique_ptr<Statement> value = prepare(QStringLiteral("SELECT ") + cell.column + from);
+        const auto table = tableAfterFrom(static_cast<SqliteStatement&>(*value).sqliteText());
         const QByteArray schema =
             table ? rowidTableSchema(shared_->db, table->first, table->second) : QByteArray();
-        if (!schema.isEmpty()) {
-            const std::unique_ptr<Statement> rowid = prepare(QStringLiteral("SELECT ROWID") + from);
-            auto& row = static_cast<SqliteStatement&>(*rowid);
-            row.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
-            row.execute();
-            if (!row.firstRow()) return false;
-            sqlite3_blob* blob = nullptr;
-            const int rc = sqlite3_blob_open(shared_->db, schema.constData(), table->second.constData(),
-                                             cell.column.toUtf8().constData(),
-                                             sqlite3_column_int64(row.firstRow(), 0), 0, &blob);
-            const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
-            if (rc == SQLITE_OK) {
-                readPieces(shared_->db, blob, out);
-                return true;
-            }
-        }
-        value.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
-        value.execute();
-        sqlite3_stmt* s = value.firstRow();
-        if (!s) return false;
-        writeToDevice(out, static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+        if (schema.isEmpty()) return Connection::readBlob(cell, out);
+        const std::unique_ptr<Statement> rowid = prepare(QStringLiteral("SELECT ROWID") + from);
+        auto& row = static_cast<SqliteStatement&>(*rowid);
+        row.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
+        row.execute();
+        if (!row.firstRow()) return false;
+        sqlite3_blob* blob = nullptr;
+        const int rc = sqlite3_blob_open(shared_->db, schema.constData(), table->second.constData(),
+                                         cell.column.toUtf8().constData(),
+                                         sqlite3_column_int64(row.firstRow(), 0), 0, &blob);
+        const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+        if (rc != SQLITE_OK) return Connection::readBlob(cell, out);
+        readPieces(shared_->db, blob, out);
         return true;
     }
 
