@@ -1159,6 +1159,7 @@ db::Field& TF_Detalhe_Solicitacao_Compra_Usuario::anexo(const QString& name) con
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::abreAnexos() {
+    gravaEdicaoAnexos();
     Q_Anexos.close();
     Q_Anexos.paramByName(QStringLiteral("ano_solicitacao"))
         .setValue(campo(QStringLiteral("ANO_SOLICITACAO")).value());
@@ -1267,9 +1268,14 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::Q_AnexosAfterDelete() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::FormClose(ui::CloseAction& Action) {
     TF_DetailGrid2::FormClose(Action);
-    // Text typed into a cell and not left yet reaches the list as a pending edit.
-    if (Q_Anexos.active()) Q_Anexos.notify(db::DataEvent::UpdateRecord);
-    if (Q_Anexos.editing()) Q_Anexos.post();
+    gravaEdicaoAnexos();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::gravaEdicaoAnexos() {
+    if (!Q_Anexos.active()) return;
+    // Text typed into a cell and not left yet reaches the list first.
+    Q_Anexos.notify(db::DataEvent::UpdateRecord);
+    Q_Anexos.checkBrowseMode();
 }
 
 }  // namespace purchase_requests

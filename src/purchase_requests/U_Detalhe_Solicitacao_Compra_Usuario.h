@@ -222,6 +222,8 @@ private:
     void buildAttachmentsGrid();
     // Stores a file the user picked as an attachment of the request.
     void adicionaArquivo(const QString& caminho);
+    // Writes a description or flag being edited in the list, so that reading it again loses nothing.
+    void gravaEdicaoAnexos();
     db::Field& anexo(const QString& name) const;
 };
 

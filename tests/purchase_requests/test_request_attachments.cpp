@@ -214,12 +214,17 @@ TEST_F(RequestAttachments, TheFlagIsStoredAtOnceAndADescriptionWhenItsRowIsLeftO
         QApplication::processEvents();
         EXPECT_EQ(coluna("OBSERVACAO", primeiro).toString(), "Cotacao de tres fornecedores");
 
+        // Reading the list again, as adding does (here the dialog is cancelled), loses nothing typed.
         digita(e, 1, "Foto da peca quebrada");
+        e->B_AdicionaAnexo->click();
+        EXPECT_EQ(coluna("OBSERVACAO", segundo).toString(), "Foto da peca quebrada");
+
+        digita(e, idDaLinha(e, 0) == primeiro ? 0 : 1, "Cotacao revista");
         e->B_Sair->click();
     });
-    EXPECT_EQ(coluna("OBSERVACAO", segundo).toString(), "Foto da peca quebrada");
-    EXPECT_EQ(coluna("ENVIAR_FORNECEDOR", segundo).toInt(), 1);
+    EXPECT_EQ(coluna("OBSERVACAO", primeiro).toString(), "Cotacao revista");
     EXPECT_EQ(coluna("ENVIAR_FORNECEDOR", primeiro).toInt(), 0);
+    EXPECT_EQ(coluna("ENVIAR_FORNECEDOR", segundo).toInt(), 1);
 }
 
 TEST_F(RequestAttachments, DeletingAsksAndOnlyYesRemovesTheFileFromTheListAndTheTable) {
