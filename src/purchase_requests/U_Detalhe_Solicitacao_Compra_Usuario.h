@@ -3,6 +3,7 @@
 #include "framework/C_DetailGrid2.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
+#include "platform/ui/GridView.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -166,6 +167,38 @@ public:
     // The height of the window with the classification group shown.
     static constexpr int kAltura = 660;
 
+    // ---------------------------------------------------------------- attachments (page "Anexos")
+    // The list of the request's files, without their bytes; each change is written at once.
+    db::Query Q_Anexos{db::kDataBase};
+    db::UpdateSql UPD_Anexos;
+    db::DataSource DS_Anexos{&Q_Anexos};
+    ui::GridControl* cxGrid5;
+    ui::GridTableView* cxGrid5DBTableView1;
+    ui::GridColumn* cxGrid5DBTableView1Descricao;
+    ui::GridColumn* cxGrid5DBTableView1NomeArquivo;
+    ui::GridColumn* cxGrid5DBTableView1EnviaFornecedor;
+    ui::GridColumn* cxGrid5DBTableView1Usuario;
+    ui::GridColumn* cxGrid5DBTableView1Data;
+    QFrame* pnlCteCad;
+    ui::ToolButton* B_AdicionaAnexo;
+    ui::ToolButton* B_ExcluiAnexo;
+    ui::ToolButton* B_VisualizaAnexo;
+    ui::MenuItem* Visualiza1;
+    // The open-file dialog: the file the user picked, empty when cancelled.
+    std::function<QString()> OD_Anexos;
+    // Opens a file with the program the desktop associates with its type.
+    std::function<void(const QString&)> abreArquivo;
+
+    virtual void B_AdicionaAnexoClick();
+    virtual void B_ExcluiAnexoClick();
+    virtual void B_VisualizaAnexoClick();
+    virtual void Q_AnexosAfterPost();
+    virtual void Q_AnexosAfterDelete();
+    // The question on close, then a pending edit of the attachment list is written.
+    void FormClose(ui::CloseAction& Action) override;
+    // Opens the attachment list of the request shown.
+    void abreAnexos();
+
 protected:
     void onKeyDown(int& key, Qt::KeyboardModifiers modifiers) override;
 
@@ -208,6 +241,15 @@ private:
 
     TF_Solicitacao_Compra_Usuario& browser_;
     QHash<QWidget*, std::function<void(int&, Qt::KeyboardModifiers)>> keyHandlers_;
+
+    // ---------------------------------------------------------------- attachments
+    void buildAttachments();
+    void buildAttachmentsGrid();
+    // Stores a file the user picked as an attachment of the request.
+    void adicionaArquivo(const QString& caminho);
+    // Writes a description or flag being edited in the list, so that reading it again loses nothing.
+    void gravaEdicaoAnexos();
+    db::Field& anexo(const QString& name) const;
 };
 
 // The editor of the newest browser.

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/SqlLexer.h"
 
 #include <algorithm>
 
@@ -11,6 +12,14 @@ namespace {
 std::vector<Database*>& registry() {
     static std::vector<Database*> list;
     return list;
+}
+
+// A name of unquoted parts joined by dots.
+bool plainName(const QString& name) {
+    const std::vector<sql::Token> tokens = sql::tokenize(name);
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (i % 2 == 0 ? !tokens[i].is(sql::TokenKind::Identifier) : !tokens[i].isSymbol(".")) return false;
+    return tokens.size() % 2 == 1;
 }
 
 }  // namespace
@@ -68,6 +77,12 @@ void* Database::nativeHandle() const { return connection_ ? connection_->nativeH
 Connection& Database::connection() {
     open();
     return *connection_;
+}
+
+bool Database::saveBlobTo(const BlobCell& cell, QIODevice& out) {
+    for (const QString* name : {&cell.table, &cell.column, &cell.keyColumn})
+        if (!plainName(*name)) throw DatabaseError(QStringLiteral("'%1' is not a plain name").arg(*name));
+    return connection().readBlob(cell, out);
 }
 
 void Database::startTransaction() {

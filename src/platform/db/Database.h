@@ -62,6 +62,10 @@ public:
     // The open connection, connecting by itself first when needed.
     Connection& connection();
 
+    // Writes a large value to `out` in pieces where the engine allows (nothing for Null); false when
+    // no row has the key. Refuses names that are not plain (schema-qualified) names.
+    bool saveBlobTo(const BlobCell& cell, QIODevice& out);
+
     void startTransaction();
     void commit();
     void rollback();

@@ -22,6 +22,20 @@ std::vector<std::unique_ptr<Driver>>& drivers() {
 
 }  // namespace
 
+bool Connection::readBlob(const BlobCell& cell, QIODevice& out) {
+    const std::unique_ptr<Statement> statement = prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :KEY").arg(cell.column, cell.table, cell.keyColumn));
+    statement->bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
+    statement->execute();
+    RowBuilder row;
+    const bool found = statement->fetch(row);
+    statement->reset();
+    if (!found) return false;
+    const QByteArray bytes = variantToBytes(RowReader::value(row.data(), FieldType::Blob));
+    writeToDevice(out, bytes.constData(), bytes.size());
+    return true;
+}
+
 Driver* findDriver(const QString& name) {
     for (auto& d : drivers())
         if (d->name().compare(name.trimmed(), Qt::CaseInsensitive) == 0) return d.get();

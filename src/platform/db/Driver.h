@@ -8,12 +8,24 @@
 
 #include <memory>
 
+class QIODevice;
+
 namespace db {
 
 struct ColumnInfo {
     QString name;
     FieldType type = FieldType::Unknown;
     int size = 0;  // declared text length, 0 when unknown
+};
+
+// Where a large value is kept: `column` of the row of `table` whose `keyColumn` equals `key`. The
+// names are the system's own Oracle names (never names a user typed); they go into a statement as
+// they stand.
+struct BlobCell {
+    QString table;
+    QString column;
+    QString keyColumn;
+    QVariant key;
 };
 
 // A prepared statement of one engine. The text given to the connection is Oracle SQL; the driver
@@ -50,6 +62,9 @@ public:
     virtual void* nativeHandle() const = 0;
 
     virtual std::unique_ptr<Statement> prepare(const QString& oracleSql) = 0;
+    // Writes a large value to `out` (nothing for Null); false when no row has the key. An engine
+    // reads it in pieces where it can; by default the value is read whole through prepare().
+    virtual bool readBlob(const BlobCell& cell, QIODevice& out);
 
     virtual void startTransaction() = 0;
     virtual void commit() = 0;

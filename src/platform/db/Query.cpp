@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlLexer.h"
 
+#include <QIODevice>
 #include <QRegularExpression>
 
 namespace db {
@@ -104,6 +105,10 @@ void Param::setValue(const QVariant& value) {
             type_ = FieldType::String;
             break;
     }
+}
+
+void Param::setAsBlobStream(QIODevice& device) {
+    set(FieldType::Blob, QVariant::fromValue(BlobStream{&device, device.size()}));
 }
 
 Param* Params::find(const QString& name) const {

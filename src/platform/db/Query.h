@@ -72,6 +72,8 @@ public:
         set(FieldType::DateTime, v.isValid() ? QVariant(v) : QVariant());
     }
     void setAsBlob(const QByteArray& v) { set(FieldType::Blob, v.isNull() ? QVariant() : QVariant(v)); }
+    // The bytes of a device that can seek (an open file), read while the statement runs.
+    void setAsBlobStream(QIODevice& device);
     QString asString() const { return variantToString(value_); }
     double asFloat() const { return variantToFloat(value_); }
     qint64 asInteger() const { return variantToInteger(value_); }

@@ -1,8 +1,10 @@
 #include "platform/db/Values.h"
 
+#include <QIODevice>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -222,6 +224,7 @@ QDateTime variantToDateTime(const QVariant& value) {
 
 QByteArray variantToBytes(const QVariant& value) {
     if (isNull(value)) return QByteArray();
+    if (const BlobStream* stream = blobStreamOf(value)) return readBlobStream(*stream);
     if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
     return variantToString(value).toUtf8();
 }
@@ -238,6 +241,44 @@ bool variantToBool(const QVariant& value) {
         }
         default: return variantToFloat(value) != 0.0;
     }
+}
+
+// ---------------------------------------------------------------- large values from devices
+
+const BlobStream* blobStreamOf(const QVariant& value) {
+    return value.metaType() == QMetaType::fromType<BlobStream>()
+               ? static_cast<const BlobStream*>(value.constData())
+               : nullptr;
+}
+
+void readBlobStream(const BlobStream& stream, const std::function<void(const char*, qint64)>& piece) {
+    constexpr qint64 kPiece = 1 << 20;
+    QIODevice& device = *stream.device;
+    if (!device.isSequential() && !device.seek(0))
+        throw Error(QStringLiteral("The large value cannot be read: %1").arg(device.errorString()));
+    QByteArray buffer(std::min(kPiece, stream.size), Qt::Uninitialized);
+    for (qint64 read = 0; read < stream.size;) {
+        const qint64 n = device.read(buffer.data(), std::min(kPiece, stream.size - read));
+        if (n <= 0)
+            throw Error(QStringLiteral("The large value ended after %1 of its %2 bytes: %3")
+                            .arg(read)
+                            .arg(stream.size)
+                            .arg(device.errorString()));
+        piece(buffer.constData(), n);
+        read += n;
+    }
+}
+
+QByteArray readBlobStream(const BlobStream& stream) {
+    QByteArray bytes;
+    bytes.reserve(stream.size);
+    readBlobStream(stream, [&](const char* data, qint64 n) { bytes.append(data, n); });
+    return bytes;
+}
+
+void writeToDevice(QIODevice& device, const char* data, qint64 size) {
+    if (size > 0 && device.write(data, size) != size)
+        throw Error(QStringLiteral("The large value cannot be written: %1").arg(device.errorString()));
 }
 
 }  // namespace db

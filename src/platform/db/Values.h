@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+
+class QIODevice;
 
 namespace db {
 
@@ -80,4 +84,24 @@ bool variantToBool(const QVariant& value);
 
 inline bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// A large value that a statement takes from a device while it runs instead of holding it whole:
+// the first `size` bytes of a device that can seek (an open file). A driver that cannot write a
+// value in pieces reads it whole. Zero bytes are Null, as an empty large object.
+struct BlobStream {
+    QIODevice* device = nullptr;
+    qint64 size = 0;
+};
+
+// The stream a value holds, or null.
+const BlobStream* blobStreamOf(const QVariant& value);
+// Hands the stream's bytes, from the device's start, to `piece` in pieces of at most 1 MiB. Raises
+// Error with the device's message when it gives fewer bytes than the stream's size.
+void readBlobStream(const BlobStream& stream, const std::function<void(const char*, qint64)>& piece);
+// The stream's bytes whole.
+QByteArray readBlobStream(const BlobStream& stream);
+// Writes bytes to a device; raises Error with the device's message when it takes fewer.
+void writeToDevice(QIODevice& device, const char* data, qint64 size);
+
 }  // namespace db
+
+Q_DECLARE_METATYPE(db::BlobStream)

@@ -2,7 +2,9 @@
 // closing, letting go of the host's handle. What every engine does alike is in test_engines.cpp.
 #include "DbFixture.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QTemporaryFile>
 
 using namespace db;
 
@@ -93,6 +95,69 @@ TEST_F(DatabaseTest, LettingGoOfAHostsConnectionRemovesTheFunctionsItRegistered)
     EXPECT_FALSE(prepares("SELECT NVL(NULL, 1)"));
     EXPECT_TRUE(prepares("SELECT upper('a'), substr('abc', 2), length('x'), round(1.5), trim(' a ')"));
     EXPECT_EQ(scalar("SELECT 'A' LIKE 'a'"), 1);  // the engine's case-insensitive LIKE again
+}
+
+// A one-row insert takes a large value from a device in pieces written into the row, and reading
+// takes it out of its row in pieces, so that the engine never holds it whole; where the insert or
+// the table does not allow it, the value goes whole; a row that a trigger keeps out writes into no
+// other row.
+TEST_F(DatabaseTest, ALargeValueGoesIntoItsRowInPiecesWhereTheInsertAllows) {
+    exec(R"(CREATE TABLE "KELMO.ARQUIVO"(ID INTEGER PRIMARY KEY, NOME TEXT, COPIA BLOB, CONTEUDO BLOB);
+            CREATE TABLE "KELMO.SEM_ROWID"(ID INTEGER PRIMARY KEY, CONTEUDO BLOB) WITHOUT ROWID;
+            CREATE TRIGGER "KELMO.IGNORA" BEFORE INSERT ON "KELMO.ARQUIVO" WHEN NEW.ID = 99
+            BEGIN SELECT RAISE(IGNORE); END;)");
+    constexpr qint64 kSize = 16 << 20;
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool inPieces;
+        int rows;
+    };
+    const Case cases[] = {
+        {"one row", "INSERT INTO KELMO.ARQUIVO (ID, NOME, CONTEUDO) VALUES (1, 'a', :CONTEUDO)", true, 1},
+        {"the value twice",
+         "INSERT INTO KELMO.ARQUIVO (ID, COPIA, CONTEUDO) VALUES (2, :CONTEUDO, :CONTEUDO)", false, 1},
+        {"no rowid", "INSERT INTO KELMO.SEM_ROWID (ID, CONTEUDO) VALUES (3, :CONTEUDO)", false, 1},
+        {"kept out", "INSERT INTO KELMO.ARQUIVO (ID, CONTEUDO) VALUES (99, :CONTEUDO)", true, 0},
+    };
+    auto content = [](int id) {
+        QByteArray bytes(kSize, Qt::Uninitialized);
+        for (qint64 i = 0; i < kSize; ++i) bytes[i] = char(i * 31 + id);
+        return bytes;
+    };
+    // A value read back, and whether the engine read it in pieces.
+    auto stored = [&](const char* table, const char* column, int id, bool inPieces) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        sqlite3_memory_highwater(1);
+        const sqlite3_int64 before = sqlite3_memory_used();
+        EXPECT_TRUE(database.saveBlobTo({table, column, "ID", id}, out));
+        EXPECT_EQ(sqlite3_memory_highwater(0) - before < kSize / 2, inPieces) << table << " " << id;
+        return out.data();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = int(&c - cases) + 1;
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(content(id));
+        auto q = query({QString::fromLatin1(c.sql)});
+        q->paramByName("CONTEUDO").setAsBlobStream(file);
+        sqlite3_memory_highwater(1);
+        const sqlite3_int64 before = sqlite3_memory_used();
+        q->execSQL();
+        const sqlite3_int64 peak = sqlite3_memory_highwater(0) - before;
+        EXPECT_EQ(q->rowsAffected(), c.rows);
+        if (c.inPieces) {
+            EXPECT_LT(peak, kSize / 2);
+        }
+    }
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "CONTEUDO", 1, true) == content(1));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "CONTEUDO", 2, true) == content(2));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "COPIA", 2, true) == content(2));
+    EXPECT_TRUE(stored("KELMO.SEM_ROWID", "CONTEUDO", 3, false) == content(3));
+    EXPECT_TRUE(stored("KELMO.ARQUIVO", "COPIA", 1, true).isEmpty());  // Null
+    EXPECT_EQ(scalar(R"(SELECT count(*) FROM "KELMO.ARQUIVO")"), 2);
 }
 
 }  // namespace

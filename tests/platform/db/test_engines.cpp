@@ -9,13 +9,17 @@
 #include "platform/db/postgres/PostgresDriver.h"
 #include "platform/db/sqlite/SqliteDriver.h"
 
+#include <QBuffer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -571,6 +575,106 @@ TEST_P(EngineTest, LargeObjectsKeepEveryByte) {
     ASSERT_EQ(q->recordCount(), 1);
     EXPECT_EQ(q->fieldByName("ID").asInteger(), 1);
     EXPECT_EQ(q->fieldByName("FOTO").asBytes(), photo);
+}
+
+// Bytes of every value, zeros among them, longer than the pieces a device is read in.
+QByteArray largeValue(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) bytes[i] = char((i * 7919) >> 3);
+    return bytes;
+}
+
+// A device that gives its first `good` bytes and then fails, as a file on a drive that went away.
+class FailingDevice final : public QIODevice {
+public:
+    FailingDevice(qint64 size, qint64 good) : size_(size), good_(good) { open(ReadOnly | Unbuffered); }
+    qint64 size() const override { return size_; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (pos() >= good_) {
+            setErrorString(QStringLiteral("erro de leitura"));
+            return -1;
+        }
+        const qint64 n = std::min(max, good_ - pos());
+        std::memset(data, 'x', size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 size_, good_;
+};
+
+TEST_P(EngineTest, LargeValuesGoInFromADeviceAndComeOutToOneUnchanged) {
+    const QByteArray photo = largeValue((3 << 20) + 7);
+    QTemporaryFile file, empty;
+    ASSERT_TRUE(file.open() && empty.open());
+    file.write(photo);
+    file.seek(0);
+    auto insert = query({"INSERT INTO KELMO_MAT.ITEM (ID, NOME, FOTO) VALUES (:ID, :NOME, :FOTO)"});
+    insert->paramByName("ID").setAsInteger(10);
+    insert->paramByName("NOME").setAsString("Foto");
+    insert->paramByName("FOTO").setAsBlobStream(file);
+    insert->execSQL();
+    EXPECT_EQ(insert->rowsAffected(), 1);
+    insert->paramByName("ID").setAsInteger(11);
+    insert->paramByName("FOTO").setAsBlobStream(empty);
+    insert->execSQL();
+    // Not an insert of one row: the value arrives whole.
+    auto update = query({"UPDATE KELMO_MAT.ITEM SET FOTO = :FOTO WHERE ID = :ID"});
+    update->paramByName("FOTO").setAsBlobStream(file);
+    update->paramByName("ID").setAsInteger(1);
+    update->execSQL();
+
+    struct Case {
+        int id;
+        bool found;
+        QByteArray bytes;
+    };
+    for (const Case& c :
+         {Case{10, true, photo}, Case{1, true, photo}, Case{11, true, {}}, Case{12, false, {}}}) {
+        SCOPED_TRACE(c.id);
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        EXPECT_EQ(database.saveBlobTo({"KELMO_MAT.ITEM", "FOTO", "ID", c.id}, out), c.found);
+        EXPECT_TRUE(out.data() == c.bytes);
+    }
+    // Names go into the statement as they stand: nothing but plain names.
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    for (const BlobCell& cell : {BlobCell{"KELMO_MAT.ITEM", "FOTO FROM KELMO_MAT.ITEM --", "ID", 1},
+                                 BlobCell{"KELMO_MAT.ITEM WHERE 1 = 1 OR ID", "FOTO", "ID", 1},
+                                 BlobCell{"KELMO_MAT.ITEM", "FOTO", "\"ID\"", 1}})
+        EXPECT_THROW(database.saveBlobTo(cell, out), DatabaseError) << cell.column.toStdString();
+    EXPECT_TRUE(out.data().isEmpty());
+    EXPECT_EQ(column("SELECT ID FROM KELMO_MAT.ITEM WHERE FOTO IS NOT NULL ORDER BY ID"),
+              QStringList({"1", "10"}));
+    auto read = query({"SELECT FOTO FROM KELMO_MAT.ITEM WHERE ID = 10"});
+    read->open();
+    EXPECT_TRUE(read->field(0).asBytes() == photo);
+}
+
+// A device that fails halfway writes nothing, and a transaction around it keeps what it did before.
+TEST_P(EngineTest, ADeviceThatFailsHalfwayWritesNothing) {
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        if (inTransaction) database.startTransaction();
+        execute("INSERT INTO KELMO.LISTA (ID, TEXTO) VALUES (:ID, 'antes')", {int(inTransaction)});
+        FailingDevice device((3 << 20) + 7, 2 << 20);
+        auto insert = query({"INSERT INTO KELMO_MAT.ITEM (ID, FOTO) VALUES (20, :FOTO)"});
+        insert->paramByName("FOTO").setAsBlobStream(device);
+        try {
+            insert->execSQL();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("erro de leitura")) << e.message().toStdString();
+        }
+        EXPECT_EQ(database.inTransaction(), inTransaction);
+        if (inTransaction) database.commit();
+        EXPECT_EQ(count("KELMO_MAT.ITEM WHERE ID = 20"), 0);
+        EXPECT_EQ(count("KELMO.LISTA"), inTransaction ? 2 : 1);
+    }
 }
 
 TEST_P(EngineTest, AttachingRunsNoConnectEventAndConnectingByItselfDoesOrRefusesAMissingDatabase) {

@@ -447,7 +447,11 @@ public:
 
     void bind(const QString& name, const QVariant& value, FieldType type) override {
         const qsizetype index = entry_->parameterNames.indexOf(name.toUpper());
-        if (index >= 0) values_[size_t(index)] = Bound{value, type};
+        if (index < 0) return;
+        // A value goes to the server in one message: a large value from a device is read whole now,
+        // before anything runs, and sent in binary.
+        const BlobStream* stream = blobStreamOf(value);
+        values_[size_t(index)] = Bound{stream ? QVariant(readBlobStream(*stream)) : value, type};
     }
 
     void execute() override {
@@ -497,6 +501,23 @@ public:
         packRow(pending_.get(), row);
         pending_.reset();
         advance();
+        return true;
+    }
+
+    // Writes the first column of the first row, as the server sent it, to `out` (nothing for Null);
+    // false when no row came. For a statement just executed.
+    bool writeFirstValue(QIODevice& out) {
+        if (!pending_) return false;
+        const PGresult* r = pending_.get();
+        if (PQgetisnull(r, 0, 0)) return true;
+        const char* data = PQgetvalue(r, 0, 0);
+        const int n = PQgetlength(r, 0, 0);
+        if (prepared_->binary || PQftype(r, 0) != kBytea) {
+            writeToDevice(out, data, n);
+        } else {
+            const QByteArray bytes = hexBytes(data, n);
+            writeToDevice(out, bytes.constData(), bytes.size());
+        }
         return true;
     }
 
@@ -868,6 +889,16 @@ public:
     std::unique_ptr<Statement> prepare(const QString& oracleSql) override {
         shared_->checkOpen();
         return std::make_unique<PgStatement>(shared_, oracleSql, shared_->entryFor(oracleSql, false));
+    }
+
+    // A value comes from the server in one message: the row's value, read in binary.
+    bool readBlob(const BlobCell& cell, QIODevice& out) override {
+        const std::unique_ptr<Statement> statement = prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :KEY").arg(cell.column, cell.table, cell.keyColumn));
+        auto& value = static_cast<PgStatement&>(*statement);
+        value.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
+        value.execute();
+        return value.writeFirstValue(out);
     }
 
     void startTransaction() override {

@@ -5,10 +5,13 @@
 #include "platform/db/sqlite/OracleRewriter.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db::sqlite {
@@ -62,11 +65,137 @@ FieldType typeFromValue(int sqliteType) {
     }
 }
 
+// A one-row INSERT ... VALUES into an ordinary table: where it writes, and the column that each
+// parameter standing alone as a value (and nowhere else in the statement) fills. Such a parameter
+// can take a large value in pieces once the row is in.
+struct InsertTarget {
+    QByteArray schema;
+    QByteArray table;
+    QHash<QString, QByteArray> columnOf;
+};
+
+QString identifierText(const sql::Token& token) {
+    if (!token.is(sql::TokenKind::QuotedIdentifier)) return token.text;
+    return token.text.mid(1, token.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// The schema holding an ordinary rowid table of that name (the one an unqualified name means),
+// empty when there is none.
+QByteArray rowidTableSchema(sqlite3* db, const QByteArray& schema, const QByteArray& table) {
+    sqlite3_stmt* st = nullptr;
+    QByteArray found;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT schema FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND type = 'table'"
+            " AND wr = 0 AND (?2 IS NULL OR schema = ?2 COLLATE NOCASE)"
+            " ORDER BY schema <> 'temp', schema <> 'main' LIMIT 1",
+            -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_STATIC);
+        if (!schema.isEmpty())
+            sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()), SQLITE_STATIC);
+        if (sqlite3_step(st) == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+std::optional<InsertTarget> insertTarget(sqlite3* db, const QString& sqliteSql) {
+    std::vector<sql::Token> tokens;
+    QHash<QString, int> uses;
+    for (sql::Token& t : sql::tokenize(sqliteSql)) {
+        if (t.isTrivia()) continue;
+        if (t.is(sql::TokenKind::Parameter)) ++uses[sql::parameterName(t)];
+        tokens.push_back(std::move(t));
+    }
+    size_t i = 0;
+    auto at = [&](size_t k) { return k < tokens.size() ? &tokens[k] : nullptr; };
+    auto word = [&](const char* w) { return at(i) && at(i)->isWord(w) && ++i; };
+    auto symbol = [&](const char* s) { return at(i) && at(i)->isSymbol(s) && ++i; };
+    auto name = [&](QString* out) {
+        if (!at(i) || !(at(i)->is(sql::TokenKind::Identifier) || at(i)->is(sql::TokenKind::QuotedIdentifier)))
+            return false;
+        *out = identifierText(tokens[i++]);
+        return true;
+    };
+    QString schema, table;
+    if (!word("INSERT") || !word("INTO") || !name(&table)) return std::nullopt;
+    if (symbol(".")) {
+        schema = table;
+        if (!name(&table)) return std::nullopt;
+    }
+    QStringList columns;
+    if (!symbol("(")) return std::nullopt;
+    do {
+        if (!name(&columns.emplace_back())) return std::nullopt;
+    } while (symbol(","));
+    if (!symbol(")") || !word("VALUES") || !symbol("(")) return std::nullopt;
+    InsertTarget target;
+    int values = 0;
+    do {
+        const sql::Token* t = at(i);
+        const sql::Token* after = at(i + 1);
+        if (t && t->is(sql::TokenKind::Parameter) && after &&
+            (after->isSymbol(",") || after->isSymbol(")"))) {
+            const QString parameter = sql::parameterName(*t);
+            if (uses.value(parameter) == 1 && values < columns.size())
+                target.columnOf.insert(parameter, columns[values].toUtf8());
+            ++i;
+        } else {
+            for (int depth = 0; at(i); ++i) {
+                if (at(i)->isSymbol("(")) ++depth;
+                if (at(i)->isSymbol(")") && depth-- == 0) break;
+                if (at(i)->isSymbol(",") && depth == 0) break;
+            }
+        }
+        ++values;
+    } while (symbol(","));
+    if (!symbol(")") || values != columns.size() || target.columnOf.isEmpty()) return std::nullopt;
+    symbol(";");
+    if (i != tokens.size()) return std::nullopt;
+    target.table = table.toUtf8();
+    target.schema = rowidTableSchema(db, schema.toUtf8(), target.table);
+    if (target.schema.isEmpty()) return std::nullopt;
+    return target;
+}
+
+// The table after the first FROM of a statement as stored: its schema (empty when not named) and name.
+std::optional<std::pair<QByteArray, QByteArray>> tableAfterFrom(const QString& sqliteSql) {
+    std::vector<sql::Token> tokens;
+    for (sql::Token& t : sql::tokenize(sqliteSql))
+        if (!t.isTrivia()) tokens.push_back(std::move(t));
+    auto isName = [&](size_t i) {
+        return i < tokens.size() &&
+               (tokens[i].is(sql::TokenKind::Identifier) || tokens[i].is(sql::TokenKind::QuotedIdentifier));
+    };
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].isWord("FROM")) continue;
+        if (!isName(i + 1)) return std::nullopt;
+        if (i + 3 < tokens.size() && tokens[i + 2].isSymbol(".") && isName(i + 3))
+            return std::pair(identifierText(tokens[i + 1]).toUtf8(), identifierText(tokens[i + 3]).toUtf8());
+        return std::pair(QByteArray(), identifierText(tokens[i + 1]).toUtf8());
+    }
+    return std::nullopt;
+}
+
+// Writes an open large value to `out` in pieces.
+void readPieces(sqlite3* db, sqlite3_blob* blob, QIODevice& out) {
+    constexpr int kPiece = 1 << 20;
+    const int size = sqlite3_blob_bytes(blob);
+    QByteArray piece(std::min(size, kPiece), Qt::Uninitialized);
+    for (int offset = 0; offset < size; offset += kPiece) {
+        const int n = std::min(kPiece, size - offset);
+        const int rc = sqlite3_blob_read(blob, piece.data(), n, offset);
+        if (rc != SQLITE_OK) fail(db, rc);
+        writeToDevice(out, piece.constData(), n);
+    }
+}
+
 // One rewritten statement text with its idle prepared statements.
 struct Entry {
     Rewritten rewritten;
     QStringList parameterNames;
     bool writes = false;
+    std::optional<InsertTarget> insert;
     std::vector<std::vector<sqlite3_stmt*>> idle;
 };
 
@@ -131,15 +260,84 @@ public:
 
     void bind(const QString& name, const QVariant& value, FieldType type) override {
         checkOpen();
-        const QByteArray key = ':' + name.toUpper().toUtf8();
+        const QString upper = name.toUpper();
+        const QByteArray key = ':' + upper.toUtf8();
+        // A large value from a device goes in as zeros, written in pieces once the row is in.
+        const BlobStream* stream = blobStreamOf(value);
+        const bool inPieces =
+            stream && stream->size > 0 && entry_->insert && entry_->insert->columnOf.contains(upper);
+        streams_.remove(upper);
+        if (inPieces) streams_.insert(upper, *stream);
         for (sqlite3_stmt* s : stmts_) {
             const int index = sqlite3_bind_parameter_index(s, key.constData());
-            if (index > 0) bindOne(s, index, value, type);
+            if (index <= 0) continue;
+            if (!inPieces) {
+                bindOne(s, index, value, type);
+            } else if (const int rc = sqlite3_bind_zeroblob64(s, index, sqlite3_uint64(stream->size));
+                       rc != SQLITE_OK) {
+                fail(shared_->db, rc);
+            }
         }
     }
 
     void execute() override {
         checkOpen();
+        if (streams_.isEmpty()) return step();
+        // One statement with the pieces written after it: all of it or nothing.
+        sqlite3* db = shared_->db;
+        exec(db, "SAVEPOINT kelmo_blob");
+        try {
+            step();
+            // A trigger may have kept the row out; then there is no row to write into.
+            if (rowsAffected_ == 1) {
+                const sqlite3_int64 row = sqlite3_last_insert_rowid(db);
+                for (auto s = streams_.cbegin(); s != streams_.cend(); ++s)
+                    writePieces(row, entry_->insert->columnOf.value(s.key()), s.value());
+            }
+            exec(db, "RELEASE kelmo_blob");
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK TO kelmo_blob; RELEASE kelmo_blob", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    // The engine's statement standing on the first row, null when there is none. For a statement just
+    // executed.
+    sqlite3_stmt* firstRow() const { return hasRow_ ? stmts_.back() : nullptr; }
+    // The statement as the engine runs it (the last of a block).
+    const QString& sqliteText() const { return entry_->rewritten.statements.back(); }
+
+    int columnCount() const override { return int(columns_.size()); }
+    ColumnInfo column(int index) const override { return columns_.at(size_t(index)); }
+
+    bool fetch(RowBuilder& row) override {
+        if (!hasRow_) return false;
+        sqlite3_stmt* s = stmts_.back();
+        const int n = int(columns_.size());
+        for (int c = 0; c < n; ++c) pack(row, s, c, columns_[size_t(c)].type);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) return true;
+        hasRow_ = false;
+        if (rc != SQLITE_DONE) failStep(s);
+        sqlite3_reset(s);
+        return true;
+    }
+
+    void reset() override {
+        hasRow_ = false;
+        if (shared_->closed) return;
+        for (sqlite3_stmt* s : stmts_) sqlite3_reset(s);
+    }
+
+    qint64 rowsAffected() const override { return rowsAffected_; }
+    bool writes() const override { return entry_->writes; }
+
+private:
+    void checkOpen() const {
+        if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
+    }
+
+    void step() {
         hasRow_ = false;
         columns_.clear();
         rowsAffected_ = 0;
@@ -173,34 +371,20 @@ public:
         if (!hasRow_) sqlite3_reset(s);
     }
 
-    int columnCount() const override { return int(columns_.size()); }
-    ColumnInfo column(int index) const override { return columns_.at(size_t(index)); }
-
-    bool fetch(RowBuilder& row) override {
-        if (!hasRow_) return false;
-        sqlite3_stmt* s = stmts_.back();
-        const int n = int(columns_.size());
-        for (int c = 0; c < n; ++c) pack(row, s, c, columns_[size_t(c)].type);
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) return true;
-        hasRow_ = false;
-        if (rc != SQLITE_DONE) failStep(s);
-        sqlite3_reset(s);
-        return true;
-    }
-
-    void reset() override {
-        hasRow_ = false;
-        if (shared_->closed) return;
-        for (sqlite3_stmt* s : stmts_) sqlite3_reset(s);
-    }
-
-    qint64 rowsAffected() const override { return rowsAffected_; }
-    bool writes() const override { return entry_->writes; }
-
-private:
-    void checkOpen() const {
-        if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
+    void writePieces(sqlite3_int64 row, const QByteArray& column, const BlobStream& stream) {
+        sqlite3* db = shared_->db;
+        const InsertTarget& target = *entry_->insert;
+        sqlite3_blob* blob = nullptr;
+        const int rc = sqlite3_blob_open(db, target.schema.constData(), target.table.constData(),
+                                         column.constData(), row, 1, &blob);
+        const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+        if (rc != SQLITE_OK) fail(db, rc);
+        int offset = 0;
+        readBlobStream(stream, [&](const char* data, qint64 n) {
+            const int written = sqlite3_blob_write(blob, data, int(n), offset);
+            if (written != SQLITE_OK) fail(db, written);
+            offset += int(n);
+        });
     }
 
     [[noreturn]] void failStep(sqlite3_stmt* s) {
@@ -301,6 +485,7 @@ private:
     std::vector<ColumnInfo> columns_;
     bool hasRow_ = false;
     qint64 rowsAffected_ = 0;
+    QHash<QString, BlobStream> streams_;  // large values written in pieces, by parameter
 };
 
 class SqliteConnection final : public Connection {
@@ -356,6 +541,30 @@ public:
         return std::make_unique<SqliteStatement>(shared_, entry, std::move(stmts));
     }
 
+    // A value of an ordinary table is read in pieces straight from its row; any other (Null, a table
+    // without rowid) whole.
+    bool readBlob(const BlobCell& cell, QIODevice& out) override {
+        const QString from = QStringLiteral(" FROM %1 WHERE %2 = :KEY").arg(cell.table, cell.keyColumn);
+        const std::unique_ptr<Statement> value = prepare(QStringLiteral("SELECT ") + cell.column + from);
+        const auto table = tableAfterFrom(static_cast<SqliteStatement&>(*value).sqliteText());
+        const QByteArray schema =
+            table ? rowidTableSchema(shared_->db, table->first, table->second) : QByteArray();
+        if (schema.isEmpty()) return Connection::readBlob(cell, out);
+        const std::unique_ptr<Statement> rowid = prepare(QStringLiteral("SELECT ROWID") + from);
+        auto& row = static_cast<SqliteStatement&>(*rowid);
+        row.bind(QStringLiteral("KEY"), cell.key, FieldType::Unknown);
+        row.execute();
+        if (!row.firstRow()) return false;
+        sqlite3_blob* blob = nullptr;
+        const int rc = sqlite3_blob_open(shared_->db, schema.constData(), table->second.constData(),
+                                         cell.column.toUtf8().constData(),
+                                         sqlite3_column_int64(row.firstRow(), 0), 0, &blob);
+        const auto close = qScopeGuard([blob] { sqlite3_blob_close(blob); });
+        if (rc != SQLITE_OK) return Connection::readBlob(cell, out);
+        readPieces(shared_->db, blob, out);
+        return true;
+    }
+
     void startTransaction() override { exec(shared_->db, "BEGIN IMMEDIATE"); }
     void commit() override { exec(shared_->db, "COMMIT"); }
     void rollback() override {
@@ -373,6 +582,8 @@ private:
         if (entry->rewritten.statements.empty()) throw DatabaseError(QStringLiteral("Empty SQL statement"));
         std::vector<sqlite3_stmt*> first = prepareAll(*entry);
         entry->writes = entry->rewritten.block;
+        if (entry->rewritten.statements.size() == 1 && !entry->rewritten.block)
+            entry->insert = insertTarget(shared_->db, entry->rewritten.statements.front());
         for (sqlite3_stmt* s : first) {
             entry->writes = entry->writes || !sqlite3_stmt_readonly(s);
             for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
