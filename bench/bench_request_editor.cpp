@@ -247,6 +247,7 @@ void save() {
 // that the material exit takes, as a user would pick them.
 void chooseData() {
     db::Query& list = browser->MainTable;
+    browser->editor()->MainTable = &list;  // the editor works on the list it was opened on
     for (list.first(); !list.eof(); list.next()) {
         refusals = 0;
         const bool saved = ui::Application::instance().guard([] { save(); });
