@@ -104,6 +104,12 @@ StatementKind statementKind(const std::vector<Token>& t, int first) {
 
 namespace {
 
+// A character that continues an unquoted word or number.
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c.isSurrogate() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
+}
+
 QString stringSql(const Token& tok) {
     QString text = tok.text;
     if (!text.startsWith(QLatin1Char('\''))) text.remove(0, 1);  // N'...' is a plain literal here
@@ -131,9 +137,17 @@ int StatementPass::step(int i) {
         case TokenKind::Number:
             out_ += tok.text;
             return i + 1;
-        case TokenKind::String:
-            out_ += stringSql(tok);
+        case TokenKind::String: {
+            // '' becomes the word NULL: a word written right before or after it stays apart.
+            const QString sql = stringSql(tok);
+            if (!out_.isEmpty() && isWordCharacter(out_.back()) && isWordCharacter(sql.front()))
+                out_ += QLatin1Char(' ');
+            out_ += sql;
+            if (i + 1 < int(t_.size()) && isWordCharacter(sql.back()) &&
+                isWordCharacter(at(i + 1).text.front()))
+                out_ += QLatin1Char(' ');
             return i + 1;
+        }
         case TokenKind::Parameter:
             out_ += QLatin1Char(':') + parameterName(tok);
             return i + 1;
@@ -521,6 +535,12 @@ SetRole setRole(const std::vector<Token>& t, int set) {
                 password += t[size_t(end++)].text;
             if (end == secret) unsupported(QStringLiteral("SET ROLE with a password that is not a name"));
         }
+        // A statement's lines end at a line break (a lone CR or LF comes back as CRLF) and an engine's
+        // text at a NUL: such a password would not arrive as it was given.
+        if (password.contains(QChar(0)) || password.contains(QLatin1Char('\r')) ||
+            password.contains(QLatin1Char('\n')))
+            throw DatabaseError(QStringLiteral(
+                "The role's password holds a line break or a NUL character, which a statement cannot carry"));
         result.password = password;
         rest = nextSignificant(t, end);
     }

@@ -17,7 +17,24 @@ Form::Form(QWidget* parent) : QDialog(parent) {
     connect(qApp, &QApplication::focusChanged, this, &Form::focusChanged);
 }
 
-Form::~Form() { qApp->removeEventFilter(this); }
+Form::~Form() {
+    // QDialog's destructor hides the window, which moves the focus: nothing may call back into this
+    // form from there, nor any handler of its controls.
+    markDestroying(this);
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    qApp->removeEventFilter(this);
+}
+
+namespace {
+const char* const kDestroyingProperty = "kelmoDestroying";
+}  // namespace
+
+void Form::markDestroying(QWidget* window) { window->setProperty(kDestroyingProperty, true); }
+
+bool Form::destroying(const QWidget* widget) {
+    // A dynamic property, readable until QObject's own destructor runs.
+    return widget && widget->window()->property(kDestroyingProperty).toBool();
+}
 
 void Form::runCreate() { onCreate(); }
 
@@ -27,10 +44,12 @@ void Form::release() {
         try {
             onDestroy();
         } catch (...) {
+            markDestroying(this);
             delete this;
             throw;
         }
     }
+    markDestroying(this);
     delete this;
 }
 

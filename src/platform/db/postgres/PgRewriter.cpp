@@ -362,6 +362,7 @@ Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
     const sql::SetRole role = sql::setRole(t, set);
     Rewritten result;
     result.writes = true;
+    result.secret = role.password.has_value();
     RewrittenStatement statement;
     statement.sql = QStringLiteral("SELECT kelmo.ora_set_role($1, $2)");
     statement.placeholders = {Placeholder{QString(), role.role},
@@ -411,6 +412,7 @@ QString sessionSetupSql() {
 SELECT set_config('search_path', 'oracle, pg_catalog, ' || current_setting('search_path'), false)
  WHERE NOT ('oracle' = ANY (current_schemas(false)));
 SET DateStyle = 'ISO, DMY';
+SET standard_conforming_strings = on;
 SELECT set_config('orafce.nls_date_format', 'DD/MM/YYYY', false)
  WHERE coalesce(current_setting('orafce.nls_date_format', true), '') = '';
 SELECT set_config('kelmo.nls_numeric_characters', ',.', false)

@@ -340,6 +340,7 @@ struct Entry {
     QStringList parameterNames;
     bool writes = false;
     bool block = false;
+    bool secret = false;  // not cached: its prepared forms go with its statement
 };
 
 QByteArray nextStatementName() {
@@ -387,6 +388,7 @@ struct Shared {
         if (rewritten.statements.empty()) throw DatabaseError(QStringLiteral("Empty SQL statement"));
         auto entry = std::make_shared<Entry>();
         entry->writes = rewritten.writes;
+        entry->secret = rewritten.secret;
         entry->block = rewritten.block;
         for (const RewrittenStatement& s : rewritten.statements) {
             entry->parts.push_back(Part{s, {}});
@@ -413,7 +415,7 @@ struct Shared {
             loadCatalog();
             entry = makeEntry(oracleSql);
         }
-        cache.insert(oracleSql, entry);
+        if (!entry->secret) cache.insert(oracleSql, entry);
         return entry;
     }
 
@@ -439,6 +441,7 @@ public:
     ~PgStatement() override {
         try {
             reset();
+            if (entry_->secret) forgetPrepared();
         } catch (...) {
         }
     }
@@ -549,6 +552,17 @@ public:
     }
 
 private:
+    // Drops the server's prepared forms of a statement that is not cached.
+    void forgetPrepared() {
+        QByteArray sql;
+        for (const Part& part : entry_->parts)
+            for (const auto& p : part.prepared) sql += "DEALLOCATE " + p->name + ';';
+        if (sql.isEmpty() || shared_->closed) return;
+        shared_->settle();
+        if (PQtransactionStatus(shared_->conn) != PQTRANS_INERROR)
+            PQclear(PQexec(shared_->conn, sql.constData()));
+    }
+
     struct Bound {
         QVariant value;
         FieldType type = FieldType::Unknown;
