@@ -9,6 +9,8 @@ packages=(
   libpq-dev postgresql-15 postgresql-15-orafce
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  clang libclang-rt-14-dev
+  xvfb xauth qt6-qpa-plugins
 )
 
 missing=()

@@ -2,12 +2,10 @@
 
 #include "framework/FilterControlGrid.h"
 #include "framework/FilterWhere.h"
-#include "platform/db/SqlLexer.h"
 #include "platform/ui/Application.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 

@@ -26,7 +26,6 @@ constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2
 
 // Days from 1899-12-30 (the layer's day count) to 2000-01-01 (PostgreSQL's epoch).
 constexpr qint64 kEpochDays = 36526;
-constexpr qint64 kMicrosPerDay = 86400LL * 1000000LL;
 
 const char* const kSavepoint = "SAVEPOINT kelmo_statement";
 const char* const kReleaseSavepoint = "RELEASE SAVEPOINT kelmo_statement";
