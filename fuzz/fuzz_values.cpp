@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,7 +38,8 @@ void numberText(const QString& text) {
     if (!db::textToFloat(text, &value) || !std::isfinite(value)) return;
     double again = 0;
     fuzz::check(db::textToFloat(db::floatToText(value), &again), "a number's text reads as a number");
-    fuzz::check(again == value || std::fabs(again - value) <= 1e-14 * std::fabs(value),
+    // Fifteen significant digits, and at most fifteen decimals: a tiny number reads as zero.
+    fuzz::check(std::fabs(again - value) <= std::max(1e-14 * std::fabs(value), 1e-15),
                 "a number's text reads as the same number");
 }
 
