@@ -5,23 +5,24 @@
 # every test program (e.g. --gtest_filter=...).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/build.sh"
 build="${BUILD_DIR:-$root/build}"
 
-run_all() {
-  local failed=()
-  while read -r program; do
-    [ -n "$program" ] || continue
-    echo "== $(basename "$program")"
-    if ! QT_QPA_PLATFORM=xcb "$program" --gtest_brief=1 "$@"; then failed+=("$(basename "$program")"); fi
-  done <"$build/widget-tests.txt"
-  if [ ${#failed[@]} -gt 0 ]; then
-    echo "Failed on the X server: ${failed[*]}" >&2
-    return 1
-  fi
-}
+if [ -z "${KELMO_ON_XVFB:-}" ]; then
+  "$root/scripts/build.sh"
+  export KELMO_ON_XVFB=1
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24" bash "$0" "$@"
+fi
 
-export -f run_all
-export build
+# On the X server from here on.
+export QT_QPA_PLATFORM=xcb
 unset KELMO_TEST_ENGINE
-xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24" bash -c 'run_all "$@"' run_all "$@"
+failed=()
+while read -r program; do
+  [ -n "$program" ] || continue
+  echo "== $(basename "$program")"
+  if ! "$program" --gtest_brief=1 "$@"; then failed+=("$(basename "$program")"); fi
+done <"$build/widget-tests.txt"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed on the X server: ${failed[*]}" >&2
+  exit 1
+fi
