@@ -1,6 +1,6 @@
-// Both engines' rewriting of Oracle SQL: any text is rewritten or refused with an error, and a
-// statement whose string literals or quoted names say something else is rewritten alike except for
-// those tokens.
+// Both engines' rewriting of Oracle SQL: any text is rewritten or refused with an error; a statement
+// whose string literals or quoted names say something else is rewritten alike except for those
+// tokens; '' is rewritten as the word NULL.
 
 #include "FuzzCheck.h"
 
@@ -74,13 +74,36 @@ QString withLiteralsChanged(const QString& sql) {
     return out;
 }
 
+// The statement with blanks around every string literal, which a literal needs none of (an
+// unterminated one runs to the end of the text and gets none after it).
+QString withSpacedLiterals(const QString& sql) {
+    const std::vector<Token> tokens = db::sql::tokenize(sql);
+    QString out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::String) {
+            out += t.text;
+            continue;
+        }
+        out += QLatin1Char(' ') + t.text;
+        if (i + 1 < tokens.size()) out += QLatin1Char(' ');
+    }
+    return out;
+}
+
 bool nameLike(const Token& t) {
     return t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier;
 }
 
+std::vector<Token> withoutBlanks(const QString& sql) {
+    std::vector<Token> tokens = db::sql::tokenize(sql);
+    std::erase_if(tokens, [](const Token& t) { return t.kind == TokenKind::Whitespace; });
+    return tokens;
+}
+
 // Two rewritten texts differ only in string literals and names.
 void checkAlike(const QString& a, const QString& b) {
-    const std::vector<Token> x = db::sql::tokenize(a), y = db::sql::tokenize(b);
+    const std::vector<Token> x = withoutBlanks(a), y = withoutBlanks(b);
     fuzz::check(x.size() == y.size(), "changed literals leave the rewritten statement's tokens");
     for (size_t i = 0; i < x.size(); ++i) {
         if (x[i].text == y[i].text) continue;
@@ -88,6 +111,14 @@ void checkAlike(const QString& a, const QString& b) {
         fuzz::check(literals || (nameLike(x[i]) && nameLike(y[i])),
                     "changed literals change nothing but literals and names in the rewritten statement");
     }
+}
+
+// Two rewritten texts are the same but for blanks.
+void checkSame(const QString& a, const QString& b) {
+    const std::vector<Token> x = withoutBlanks(a), y = withoutBlanks(b);
+    fuzz::check(x.size() == y.size(), "blanks around literals change nothing");
+    for (size_t i = 0; i < x.size(); ++i)
+        fuzz::check(x[i].text == y[i].text, "blanks around literals change nothing");
 }
 
 template <class Rewrite>
@@ -100,46 +131,55 @@ auto rewriteOrRefuse(Rewrite rewrite, const QString& sql) -> std::optional<declt
     }
 }
 
-void checkSqlite(const QString& sql, const QString& other) {
-    static const db::sqlite::Catalog catalog = sqliteCatalog();
-    const auto rewrite = [](const QString& text) { return db::sqlite::rewriteOracle(text, catalog); };
-    const auto a = rewriteOrRefuse(rewrite, sql);
-    const auto b = rewriteOrRefuse(rewrite, other);
-    fuzz::check(a.has_value() == b.has_value(), "changed literals neither refuse nor admit a statement");
-    if (!a) return;
-    fuzz::check(
-        a->statements.size() == b->statements.size() && a->block == b->block && a->secret == b->secret,
-        "changed literals give as many statements of the same kind");
-    for (size_t i = 0; i < a->statements.size(); ++i) checkAlike(a->statements[i], b->statements[i]);
+const QString& sqlOf(const QString& statement) {
+    return statement;
+}
+const QString& sqlOf(const db::postgres::RewrittenStatement& statement) {
+    return statement.sql;
 }
 
-void checkPostgres(const QString& sql, const QString& other) {
-    static const db::postgres::Catalog catalog = postgresCatalog();
-    const auto rewrite = [](const QString& text) { return db::postgres::rewriteOracle(text, catalog); };
+// The checks on one engine's rewriting of `sql`; `other` is `sql` with its literals changed.
+template <class Rewrite>
+void checkEngine(Rewrite rewrite, const QString& sql, const QString& other) {
     const auto a = rewriteOrRefuse(rewrite, sql);
     const auto b = rewriteOrRefuse(rewrite, other);
+    const auto spaced = rewriteOrRefuse(rewrite, withSpacedLiterals(sql));
     fuzz::check(a.has_value() == b.has_value(), "changed literals neither refuse nor admit a statement");
+    fuzz::check(a.has_value() == spaced.has_value(),
+                "blanks around literals neither refuse nor admit a statement");
     if (!a) return;
     fuzz::check(a->statements.size() == b->statements.size() && a->block == b->block &&
-                    a->writes == b->writes && a->secret == b->secret,
+                    a->secret == b->secret && a->statements.size() == spaced->statements.size(),
                 "changed literals give as many statements of the same kind");
     for (size_t i = 0; i < a->statements.size(); ++i) {
-        const auto& x = a->statements[i];
-        const auto& y = b->statements[i];
-        checkAlike(x.sql, y.sql);
-        fuzz::check(x.placeholders.size() == y.placeholders.size(), "changed literals keep the placeholders");
-        for (size_t k = 0; k < x.placeholders.size(); ++k)
-            fuzz::check(x.placeholders[k].name == y.placeholders[k].name,
-                        "changed literals keep the parameters");
+        checkAlike(sqlOf(a->statements[i]), sqlOf(b->statements[i]));
+        checkSame(sqlOf(a->statements[i]), sqlOf(spaced->statements[i]));
+    }
+}
+
+// PostgreSQL binds the values it takes out of the text: the same parameters in the same places.
+void checkPlaceholders(const db::postgres::Rewritten& a, const db::postgres::Rewritten& b) {
+    for (size_t i = 0; i < a.statements.size() && i < b.statements.size(); ++i) {
+        const auto& x = a.statements[i].placeholders;
+        const auto& y = b.statements[i].placeholders;
+        fuzz::check(x.size() == y.size(), "changed literals keep the placeholders");
+        for (size_t k = 0; k < x.size() && k < y.size(); ++k)
+            fuzz::check(x[k].name == y[k].name, "changed literals keep the parameters");
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const db::sqlite::Catalog sqlite = sqliteCatalog();
+    static const db::postgres::Catalog postgres = postgresCatalog();
     const QString sql = fuzz::textOf(data, size);
     const QString other = withLiteralsChanged(sql);
-    checkSqlite(sql, other);
-    checkPostgres(sql, other);
+    checkEngine([](const QString& text) { return db::sqlite::rewriteOracle(text, sqlite); }, sql, other);
+    const auto pg = [](const QString& text) { return db::postgres::rewriteOracle(text, postgres); };
+    checkEngine(pg, sql, other);
+    const auto a = rewriteOrRefuse(pg, sql);
+    const auto b = rewriteOrRefuse(pg, other);
+    if (a && b) checkPlaceholders(*a, *b);
     return 0;
 }

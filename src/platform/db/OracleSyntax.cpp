@@ -110,6 +110,13 @@ bool isWordCharacter(QChar c) {
            c == QLatin1Char('#');
 }
 
+// Two characters that read as one token when written side by side: a word (or a parameter's colon)
+// and a word, or two quotes (an inner quote of one literal).
+bool runTogether(QChar before, QChar after) {
+    if (before == QLatin1Char('\'') && after == QLatin1Char('\'')) return true;
+    return (isWordCharacter(before) || before == QLatin1Char(':')) && isWordCharacter(after);
+}
+
 QString stringSql(const Token& tok) {
     QString text = tok.text;
     if (!text.startsWith(QLatin1Char('\''))) text.remove(0, 1);  // N'...' is a plain literal here
@@ -138,14 +145,12 @@ int StatementPass::step(int i) {
             out_ += tok.text;
             return i + 1;
         case TokenKind::String: {
-            // '' becomes the word NULL: a word written right before or after it stays apart.
+            // '' becomes the word NULL and N'...' loses its N: what stands right before or after the
+            // literal must not run into it.
             const QString sql = stringSql(tok);
-            if (!out_.isEmpty() && isWordCharacter(out_.back()) && isWordCharacter(sql.front()))
-                out_ += QLatin1Char(' ');
+            if (!out_.isEmpty() && runTogether(out_.back(), sql.front())) out_ += QLatin1Char(' ');
             out_ += sql;
-            if (i + 1 < int(t_.size()) && isWordCharacter(sql.back()) &&
-                isWordCharacter(at(i + 1).text.front()))
-                out_ += QLatin1Char(' ');
+            if (i + 1 < int(t_.size()) && runTogether(sql.back(), at(i + 1).text.front())) out_ += QLatin1Char(' ');
             return i + 1;
         }
         case TokenKind::Parameter:
@@ -306,7 +311,11 @@ QString OperandPass::emitRange(int begin, int end) const {
         if (!isTrivia(items[size_t(k)]) && parseTerm(items, k) >= 0) {
             const Additive a = parseAdditive(items, k);
             const QString text = a.concatenates ? additiveSql(items, k, a) : sequenceSql(items, k, a.end);
-            out += expressionSql(items, a.end, text);
+            const QString expression = expressionSql(items, a.end, text);
+            // A rewritten expression starts with a word where the operand may have started with a quote.
+            if (!out.isEmpty() && !expression.isEmpty() && runTogether(out.back(), expression.front()))
+                out += QLatin1Char(' ');
+            out += expression;
             k = a.end;
             continue;
         }

@@ -316,6 +316,10 @@ RewrittenStatement numberParameters(const QString& sql) {
             statement.placeholders.push_back(Placeholder{name, QVariant()});
             index = names.size() - 1;
         }
+        // $n right after a word would read as part of it (THEN:P is no then$1).
+        const QChar before = statement.sql.isEmpty() ? QChar() : statement.sql.back();
+        if (before.isLetterOrNumber() || before == QLatin1Char('_') || before == QLatin1Char('$'))
+            statement.sql += QLatin1Char(' ');
         statement.sql += QLatin1Char('$') + QString::number(index + 1);
     }
     return statement;
