@@ -18,7 +18,7 @@ using db::sql::TokenKind;
 
 namespace {
 
-const db::FieldType kTypes[] = {db::FieldType::String, db::FieldType::Integer, db::FieldType::Float,
+const db::FieldType kTypes[] = {db::FieldType::String,   db::FieldType::Integer, db::FieldType::Float,
                                 db::FieldType::DateTime, db::FieldType::Unknown, db::FieldType::Blob};
 
 QString text(FuzzedDataProvider& in) {
@@ -27,8 +27,9 @@ QString text(FuzzedDataProvider& in) {
 
 // The words a criterion or a search may carry: the dialogs' own, or anything.
 QString pick(FuzzedDataProvider& in, const QStringList& words) {
-    return in.ConsumeBool() && !words.isEmpty() ? words.at(in.ConsumeIntegralInRange<qsizetype>(0, words.size() - 1))
-                                                : text(in);
+    return in.ConsumeBool() && !words.isEmpty()
+               ? words.at(in.ConsumeIntegralInRange<qsizetype>(0, words.size() - 1))
+               : text(in);
 }
 
 // Every token of `sql` is a keyword, operator or punctuation of `words`, a blank or comment, a
@@ -44,7 +45,8 @@ void checkShape(const QString& sql, const QSet<QString>& words, const QSet<QStri
                 fuzz::check(names.contains(db::sql::partValue(t)), "a column is one quoted name of a column");
                 break;
             case TokenKind::Parameter:
-                fuzz::check(parameters.contains(db::sql::parameterName(t)), "parameters are the builder's own");
+                fuzz::check(parameters.contains(db::sql::parameterName(t)),
+                            "parameters are the builder's own");
                 break;
             case TokenKind::String:
                 fuzz::check(literals.contains(t.text), "literals are the builder's own");
@@ -72,8 +74,8 @@ void filter(FuzzedDataProvider& in) {
     std::vector<framework::FilterCriterion> criteria(in.ConsumeIntegralInRange(0, 4));
     const QStringList operators = framework::filterOperatorWords();
     for (framework::FilterCriterion& c : criteria)
-        c = {pick(in, {QStringLiteral("E"), QStringLiteral("OU")}), pick(in, columnNames), pick(in, operators),
-             text(in), text(in)};
+        c = {pick(in, {QStringLiteral("E"), QStringLiteral("OU")}), pick(in, columnNames),
+             pick(in, operators), text(in), text(in)};
     const framework::FilterWhere where =
         framework::filterWhere(criteria, [&](const QString& campo) -> std::optional<framework::FilterColumn> {
             for (const framework::FilterColumn& c : columns)
@@ -83,21 +85,22 @@ void filter(FuzzedDataProvider& in) {
     QSet<QString> parameters;
     for (const framework::FilterValue& v : where.values) parameters << v.name;
     fuzz::check(parameters.size() == qsizetype(where.values.size()), "each value has a parameter of its own");
-    static const QSet<QString> words = {"WHERE", "AND", "OR", "LIKE", "IN", "BETWEEN", "IS", "NULL", "=", "<>",
-                                        "<", ">", "<=", ">=", "(", ")", ","};
+    static const QSet<QString> words = {"WHERE", "AND", "OR", "LIKE", "IN", "BETWEEN", "IS", "NULL", "=",
+                                        "<>",    "<",   ">",  "<=",   ">=", "(",       ")",  ","};
     checkShape(where.lines.join(QLatin1Char('\n')), words, parameters, {}, names);
 }
 
 void search(FuzzedDataProvider& in) {
     const QString column = text(in);
-    const lookup::CaseMode mode =
-        in.PickValueInArray({lookup::CaseMode::Maiusculas, lookup::CaseMode::Minusculas, lookup::CaseMode::Identico});
+    const lookup::CaseMode mode = in.PickValueInArray(
+        {lookup::CaseMode::Maiusculas, lookup::CaseMode::Minusculas, lookup::CaseMode::Identico});
     const QString operador =
         pick(in, {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"});
     const lookup::SearchCondition condition =
         lookup::searchCondition(column, in.PickValueInArray(kTypes), mode, operador, text(in));
-    static const QSet<QString> words = {"WHERE", "LIKE", "UPPER", "LOWER", "TO_CHAR", "TRUNC", "TO_DATE",
-                                        "TO_NUMBER", "=", "<>", "<", ">", "<=", ">=", "(", ")", ","};
+    static const QSet<QString> words = {"WHERE",   "LIKE",      "UPPER", "LOWER", "TO_CHAR", "TRUNC",
+                                        "TO_DATE", "TO_NUMBER", "=",     "<>",    "<",       ">",
+                                        "<=",      ">=",        "(",     ")",     ","};
     checkShape(condition.line, words, {lookup::kWordParameter}, {QStringLiteral("'DD/MM/YYYY'")}, {column});
     fuzz::check(db::sql::parameterNames(condition.line) == QStringList{lookup::kWordParameter},
                 "the word is the one parameter of the line");
@@ -107,10 +110,11 @@ void search(FuzzedDataProvider& in) {
     sql.setLines({QStringLiteral("SELECT CODIGO, DESCRICAO FROM KELMO_MAT.MATERIAL"), lookup::kWhereMarker,
                   QStringLiteral("WHERE ATIVO = 'S'"), lookup::kOrderByMarker, QStringLiteral("ORDER BY 1")});
     lookup::putWhereLine(sql, condition.line);
-    fuzz::check(sql.lines() == QStringList({QStringLiteral("SELECT CODIGO, DESCRICAO FROM KELMO_MAT.MATERIAL"),
-                                            lookup::kWhereMarker, condition.line, lookup::kOrderByMarker,
-                                            QStringLiteral("ORDER BY 1")}),
-                "the search's line stands between the markers");
+    fuzz::check(
+        sql.lines() == QStringList({QStringLiteral("SELECT CODIGO, DESCRICAO FROM KELMO_MAT.MATERIAL"),
+                                    lookup::kWhereMarker, condition.line, lookup::kOrderByMarker,
+                                    QStringLiteral("ORDER BY 1")}),
+        "the search's line stands between the markers");
 }
 
 }  // namespace

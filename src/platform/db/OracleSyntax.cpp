@@ -150,7 +150,8 @@ int StatementPass::step(int i) {
             const QString sql = stringSql(tok);
             if (!out_.isEmpty() && runTogether(out_.back(), sql.front())) out_ += QLatin1Char(' ');
             out_ += sql;
-            if (i + 1 < int(t_.size()) && runTogether(sql.back(), at(i + 1).text.front())) out_ += QLatin1Char(' ');
+            if (i + 1 < int(t_.size()) && runTogether(sql.back(), at(i + 1).text.front()))
+                out_ += QLatin1Char(' ');
             return i + 1;
         }
         case TokenKind::Parameter:

@@ -5,8 +5,8 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
-#include <QSignalBlocker>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace ui {

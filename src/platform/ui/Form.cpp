@@ -29,7 +29,9 @@ namespace {
 const char* const kDestroyingProperty = "kelmoDestroying";
 }  // namespace
 
-void Form::markDestroying(QWidget* window) { window->setProperty(kDestroyingProperty, true); }
+void Form::markDestroying(QWidget* window) {
+    window->setProperty(kDestroyingProperty, true);
+}
 
 bool Form::destroying(const QWidget* widget) {
     // A dynamic property, readable until QObject's own destructor runs.

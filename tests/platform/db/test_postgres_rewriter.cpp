@@ -122,9 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "select 'x', 'it''s' from t except select 1, 2 from u"},
         RewriteCase{"SELECT ''AS X, CASE WHEN a = 1 THEN''ELSE'x'END Y FROM t",
                     "select NULL as x, case when a = 1 then NULL else'x'end y from t"},
-        RewriteCase{"SELECT'a'||b x FROM t WHERE d LIKE'%'||:p",
-                    "select nullif(concat('a', pg_temp.ora_text(b)), '') x from t where pg_temp.ora_text(d) like "
-                    "nullif(concat('%', pg_temp.ora_text($1)), '')"},
+        RewriteCase{
+            "SELECT'a'||b x FROM t WHERE d LIKE'%'||:p",
+            "select nullif(concat('a', pg_temp.ora_text(b)), '') x from t where pg_temp.ora_text(d) like "
+            "nullif(concat('%', pg_temp.ora_text($1)), '')"},
         RewriteCase{"select case when a = :p then:p else:q end x from t where b in(:q)",
                     "select case when a = $1 then $1 else $2 end x from t where b in($2)"}));
 
