@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
   libxlsxwriter-dev unzip
+  clang libclang-rt-14-dev
+  xvfb xauth qt6-qpa-plugins
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #include "framework/C_FiltroGlobal2.h"
 
 #include "framework/FilterControlGrid.h"
-#include "platform/db/SqlLexer.h"
+#include "framework/FilterWhere.h"
 #include "platform/ui/Application.h"
 
 #include <QEvent>
@@ -17,93 +17,6 @@ namespace {
 
 const QString kInvalidDate = QStringLiteral("Data Inválida!\nFormato válido : DD/MM/AAAA");
 const QString kInvalidCriterion = QStringLiteral("Erro no Critério de Seleção!");
-
-// What an operator word becomes: the SQL operator and the shape of its right-hand side.
-enum class RightSide { Value, Contains, EndsWith, StartsWith, List, Between, None };
-struct Operator {
-    QString word;
-    QString sql;
-    RightSide side;
-};
-
-const std::vector<Operator>& operators() {
-    static const std::vector<Operator> list = {
-        {QStringLiteral("CONTENDO"), QStringLiteral("LIKE"), RightSide::Contains},
-        {QStringLiteral("DENTRO"), QStringLiteral("IN"), RightSide::List},
-        {QStringLiteral("DIFERENTE"), QStringLiteral("<>"), RightSide::Value},
-        {QStringLiteral("ENTRE"), QStringLiteral("BETWEEN"), RightSide::Between},
-        {QStringLiteral("FINALIZADO"), QStringLiteral("LIKE"), RightSide::EndsWith},
-        {QStringLiteral("IGUAL"), QStringLiteral("="), RightSide::Value},
-        {QStringLiteral("INICIADO"), QStringLiteral("LIKE"), RightSide::StartsWith},
-        {QStringLiteral("MAIOR"), QStringLiteral(">"), RightSide::Value},
-        {QStringLiteral("MAIOR IGUAL"), QStringLiteral(">="), RightSide::Value},
-        {QStringLiteral("MENOR"), QStringLiteral("<"), RightSide::Value},
-        {QStringLiteral("MENOR IGUAL"), QStringLiteral("<="), RightSide::Value},
-        {QStringLiteral("NULO"), QStringLiteral("IS NULL"), RightSide::None},
-    };
-    return list;
-}
-
-const Operator* findOperator(const QString& word) {
-    for (const Operator& op : operators())
-        if (op.word == word) return &op;
-    return nullptr;
-}
-
-// A value of a criterion as bound to its placeholder.
-struct Bound {
-    QString name;
-    db::FieldType type;
-    QVariant value;
-};
-
-enum class Conversion { Ok, BadDate, BadNumber };
-
-// Converts a criterion's text by the type of its column: strings as they are, dates in the
-// short date format at midnight, anything else as an SQL number.
-Conversion convert(const QString& text, db::FieldType columnType, Bound& out) {
-    switch (columnType) {
-        case db::FieldType::String:
-            out.type = db::FieldType::String;
-            out.value = text;
-            return Conversion::Ok;
-        case db::FieldType::DateTime: {
-            // A date alone: a time of day after it is no date.
-            if (text.contains(QRegularExpression(QStringLiteral("\\s")))) return Conversion::BadDate;
-            const QDateTime read = db::textToDateTime(text);
-            if (!read.isValid()) return Conversion::BadDate;
-            out.type = db::FieldType::DateTime;
-            out.value = db::makeDateTime(read.date());
-            return Conversion::Ok;
-        }
-        default: {
-            static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-            if (!number.match(text).hasMatch()) return Conversion::BadNumber;
-            bool ok = false;
-            const qlonglong whole = text.contains(QLatin1Char('.')) ? 0 : text.toLongLong(&ok);
-            if (ok) {
-                out.type = db::FieldType::Integer;
-                out.value = whole;
-            } else {
-                out.type = db::FieldType::Float;
-                out.value = text.toDouble();
-            }
-            return Conversion::Ok;
-        }
-    }
-}
-
-// The items of a "DENTRO" list: trimmed, one pair of enclosing single quotes removed.
-QStringList listItems(const QString& text) {
-    QStringList items;
-    for (QString item : text.split(QLatin1Char(','))) {
-        item = item.trimmed();
-        if (item.size() >= 2 && item.startsWith(QLatin1Char('\'')) && item.endsWith(QLatin1Char('\'')))
-            item = item.mid(1, item.size() - 2);
-        items << item;
-    }
-    return items;
-}
 
 // Passes the clicks, double clicks and focus entries of a control to handlers (guarded).
 class ControlEvents : public QObject {
@@ -236,9 +149,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : ui::Form(parent) {
     DBComboBox2 = new FilterComboBox(QStringLiteral("DBComboBox2"), panel);
     DBComboBox2->setGeometry(kOperatorX, 3, 110, 21);
     DBComboBox2->setSorted(true);
-    QStringList words;
-    for (const Operator& op : operators()) words << op.word;
-    DBComboBox2->setItems(words);
+    DBComboBox2->setItems(filterOperatorWords());
     DBComboBox2->bind(&DS_Criterio, QStringLiteral("OPERADOR"));
     DBComboBox2->onChange = [this] { DBComboBox2Change(); };
     DBEdit1 = new ui::DBEdit(QStringLiteral("DBEdit1"), panel);
@@ -357,86 +268,21 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
     if (whereAt >= 0 && whereAt < working.size()) working = working.mid(0, whereAt);
 
     // One line per criterion, every value a bound parameter typed by its column.
-    std::vector<Bound> bound;
-    bool expressible = true;
-    int criteria = 0;
-    const auto placeholder = [&bound](const QString& text, db::FieldType columnType) {
-        Bound b{QStringLiteral("FILTRO_%1").arg(bound.size() + 1), db::FieldType::String, QVariant()};
-        switch (convert(text, columnType, b)) {
-            case Conversion::BadDate:
-                ui::messageDlg(kInvalidDate, ui::MsgKind::Error, ui::mbOK);
-                ui::abort();
-            case Conversion::BadNumber:
-                return QString();
-            case Conversion::Ok:
-                break;
-        }
-        bound.push_back(b);
-        return QLatin1Char(':') + b.name;
-    };
-    for (Q_Criterio.first(); !Q_Criterio.eof(); Q_Criterio.next()) {
-        const QString conector = criterionText("CONECTOR");
-        const QString campo = criterionText("CAMPO");
-        const QString valor1 = criterionText("VALOR1");
-        const QString valor2 = criterionText("VALOR2");
-        const Operator* op = findOperator(criterionText("OPERADOR"));
-        const db::Field* field = campo.isEmpty() ? nullptr : MTable->findField(campo);
-        if (criteria == 0) working << db::SqlLines::kWhereMarker << QStringLiteral("WHERE ");
-        QString line;
-        if (criteria > 0) {
-            if (conector == QLatin1String("E"))
-                line = QStringLiteral("AND");
-            else if (conector == QLatin1String("OU"))
-                line = QStringLiteral("OR");
-            else
-                expressible = false;
-        }
-        ++criteria;
-        if (!field || !op) {
-            expressible = false;
-            continue;
-        }
-        const db::FieldType type = field->dataType();
-        QString side;
-        bool complete = true;
-        const auto one = [&](const QString& text) {
-            const QString p = placeholder(text, type);
-            if (p.isEmpty()) complete = false;
-            return p;
-        };
-        switch (op->side) {
-            case RightSide::Value:
-                side = one(valor1);
-                break;
-            case RightSide::Contains:
-                side = one(QLatin1Char('%') + valor1 + QLatin1Char('%'));
-                break;
-            case RightSide::EndsWith:
-                side = one(QLatin1Char('%') + valor1);
-                break;
-            case RightSide::StartsWith:
-                side = one(valor1 + QLatin1Char('%'));
-                break;
-            case RightSide::Between: {
-                const QString low = one(valor1);
-                side = low + QStringLiteral(" AND ") + one(valor2);
-                break;
-            }
-            case RightSide::List: {
-                QStringList items;
-                for (const QString& item : listItems(valor1)) items << one(item);
-                side = QLatin1Char('(') + items.join(QStringLiteral(", ")) + QLatin1Char(')');
-                break;
-            }
-            case RightSide::None:
-                break;
-        }
-        if (!complete) expressible = false;
-        line +=
-            QStringLiteral("  ") + db::sql::quoteIdentifier(field->fieldName()) + QLatin1Char(' ') + op->sql;
-        if (!side.isEmpty()) line += QLatin1Char(' ') + side;
-        working << line;
+    std::vector<FilterCriterion> criteria;
+    for (Q_Criterio.first(); !Q_Criterio.eof(); Q_Criterio.next())
+        criteria.push_back({criterionText("CONECTOR"), criterionText("CAMPO"), criterionText("OPERADOR"),
+                            criterionText("VALOR1"), criterionText("VALOR2")});
+    const FilterWhere where =
+        filterWhere(criteria, [MTable](const QString& campo) -> std::optional<FilterColumn> {
+            const db::Field* field = MTable->findField(campo);
+            if (!field) return std::nullopt;
+            return FilterColumn{field->fieldName(), field->dataType()};
+        });
+    if (where.badDate) {
+        ui::messageDlg(kInvalidDate, ui::MsgKind::Error, ui::mbOK);
+        ui::abort();
     }
+    if (!where.lines.isEmpty()) working << db::SqlLines::kWhereMarker << where.lines;
 
     const auto bindValues = [&](db::Query& query) {
         for (int i = 0; i < ParametersValues.size() && i < query.params().count(); ++i) {
@@ -445,7 +291,7 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
                 p.setDataType(parameterTypes_[size_t(i)]);
             p.setValue(ParametersValues[i]);
         }
-        for (const Bound& b : bound) {
+        for (const FilterValue& b : where.values) {
             db::Param& p = query.paramByName(b.name);
             p.setDataType(b.type);
             p.setValue(b.value);
@@ -453,12 +299,12 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
     };
 
     // Try the statement without fetching a row.
-    bool valid = expressible;
+    bool valid = where.expressible;
     if (valid) {
         ui::WaitCursor wait;
         QryTeste.close();
         QStringList test = working;
-        test << (criteria > 0 ? QStringLiteral("AND 1 = 0") : QStringLiteral("WHERE 1 = 0"));
+        test << (where.lines.isEmpty() ? QStringLiteral("WHERE 1 = 0") : QStringLiteral("AND 1 = 0"));
         QryTeste.sql().setLines(test);
         try {
             bindValues(QryTeste);

@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+#include <sqlite3.h>
+
 namespace {
 
 // ANA's session as the host opens it; the library's "Data_Base" takes the host's connection once the
@@ -149,6 +151,39 @@ TEST_F(Library, WithoutDBSyncTheLibraryConnectsByItselfAndRunsItsConnectEvent) {
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.message().contains("ORA-01979")) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains("SENHAERRADA999"));
+    }
+}
+
+TEST_F(Library, ARolePasswordAStatementCannotCarryIsRefusedAndTheRoleStatementIsNotKept) {
+    handOff();
+    // A lone line break would come back from the statement's lines as CRLF: the role could never be taken.
+    for (const char* password : {"SEGREDO\nLINHA", "SEGREDO\rLINHA", "SEGREDO\r\nLINHA"}) {
+        host::libExit();
+        ownConnection(password);
+        host::ensureLoaded();
+        try {
+            session::EmpresaAtual();
+            ADD_FAILURE() << "role statement ran";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains("line break or a NUL character")) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("SEGREDO"));
+        }
+    }
+    // Once the role is taken, nothing on the connection holds the statement with its password.
+    host::libExit();
+    ownConnection(kRolePassword);
+    host::ensureLoaded();
+    EXPECT_EQ(session::EmpresaAtual().toInt(), 1);
+    if (onPostgres()) {
+        EXPECT_EQ(valueOn("Data_Base",
+                          "SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                          "'%set^_role(%' ESCAPE '^'")
+                      .toInt(),
+                  0);
+    } else {
+        auto* db = static_cast<sqlite3*>(dm().Database1.nativeHandle());
+        for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+            EXPECT_FALSE(QString::fromUtf8(sqlite3_sql(s)).contains(kRolePassword)) << sqlite3_sql(s);
     }
 }
 

@@ -165,6 +165,7 @@ TEST_F(Browser, AllCompaniesAndTheCompanyChangeRequeryAtOnceWhileStatusesWaitFor
     EXPECT_EQ(listed(), QList<int>({2}));
 
     form->ckbNaoAprovado->setChecked(true);
+    form->DBComboBoxEmpresa->showPopup();
     form->DBComboBoxEmpresa->setKeyValue(0);
     form->DBComboBoxEmpresa->hidePopup();  // the list closes up
     EXPECT_EQ(sortedList(listed()), QList<int>({1, 2}));
@@ -173,6 +174,7 @@ TEST_F(Browser, AllCompaniesAndTheCompanyChangeRequeryAtOnceWhileStatusesWaitFor
     form->dispatchKey(form->cxGridPrincipalDBTV, Qt::Key_F9, Qt::NoModifier, QString());
     EXPECT_EQ(sortedList(listed()), QList<int>({1, 2, 4}));
 
+    form->DBComboBoxEmpresa->showPopup();
     form->DBComboBoxEmpresa->setKeyValue(1);
     form->DBComboBoxEmpresa->hidePopup();
     EXPECT_EQ(sortedList(listed()), QList<int>({1, 4}));

@@ -104,6 +104,19 @@ StatementKind statementKind(const std::vector<Token>& t, int first) {
 
 namespace {
 
+// A character that continues an unquoted word or number.
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c.isSurrogate() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
+}
+
+// Two characters that read as one token when written side by side: a word (or a parameter's colon)
+// and a word, or two quotes (an inner quote of one literal).
+bool runTogether(QChar before, QChar after) {
+    if (before == QLatin1Char('\'') && after == QLatin1Char('\'')) return true;
+    return (isWordCharacter(before) || before == QLatin1Char(':')) && isWordCharacter(after);
+}
+
 QString stringSql(const Token& tok) {
     QString text = tok.text;
     if (!text.startsWith(QLatin1Char('\''))) text.remove(0, 1);  // N'...' is a plain literal here
@@ -131,9 +144,16 @@ int StatementPass::step(int i) {
         case TokenKind::Number:
             out_ += tok.text;
             return i + 1;
-        case TokenKind::String:
-            out_ += stringSql(tok);
+        case TokenKind::String: {
+            // '' becomes the word NULL and N'...' loses its N: what stands right before or after the
+            // literal must not run into it.
+            const QString sql = stringSql(tok);
+            if (!out_.isEmpty() && runTogether(out_.back(), sql.front())) out_ += QLatin1Char(' ');
+            out_ += sql;
+            if (i + 1 < int(t_.size()) && runTogether(sql.back(), at(i + 1).text.front()))
+                out_ += QLatin1Char(' ');
             return i + 1;
+        }
         case TokenKind::Parameter:
             out_ += QLatin1Char(':') + parameterName(tok);
             return i + 1;
@@ -292,7 +312,11 @@ QString OperandPass::emitRange(int begin, int end) const {
         if (!isTrivia(items[size_t(k)]) && parseTerm(items, k) >= 0) {
             const Additive a = parseAdditive(items, k);
             const QString text = a.concatenates ? additiveSql(items, k, a) : sequenceSql(items, k, a.end);
-            out += expressionSql(items, a.end, text);
+            const QString expression = expressionSql(items, a.end, text);
+            // A rewritten expression starts with a word where the operand may have started with a quote.
+            if (!out.isEmpty() && !expression.isEmpty() && runTogether(out.back(), expression.front()))
+                out += QLatin1Char(' ');
+            out += expression;
             k = a.end;
             continue;
         }
@@ -521,6 +545,12 @@ SetRole setRole(const std::vector<Token>& t, int set) {
                 password += t[size_t(end++)].text;
             if (end == secret) unsupported(QStringLiteral("SET ROLE with a password that is not a name"));
         }
+        // A statement's lines end at a line break (a lone CR or LF comes back as CRLF) and an engine's
+        // text at a NUL: such a password would not arrive as it was given.
+        if (password.contains(QChar(0)) || password.contains(QLatin1Char('\r')) ||
+            password.contains(QLatin1Char('\n')))
+            throw DatabaseError(QStringLiteral(
+                "The role's password holds a line break or a NUL character, which a statement cannot carry"));
         result.password = password;
         rest = nextSignificant(t, end);
     }

@@ -60,6 +60,13 @@ double dateTimeToDays(const QDateTime& value) {
 }
 
 QDateTime daysToDateTime(double days) {
+    // The host database's dates run from 1 January 4712 BC to 31 December 9999.
+    static const double kFirstDay = double(kEpoch.daysTo(QDate(-4712, 1, 1)));
+    static const double kDayAfterLast = double(kEpoch.daysTo(QDate(9999, 12, 31))) + 1.0;
+    if (!(days >= kFirstDay && days < kDayAfterLast))
+        throw ConversionError(
+            QStringLiteral("The day number %1 is no date: the year must be between -4712 and 9999")
+                .arg(days));
     // Rounded to the second (half away from zero) so that a value survives the trip through double
     // exactly.
     const double scaled = days * 86400.0;

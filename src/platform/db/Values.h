@@ -60,6 +60,7 @@ FormatSettings& formatSettings();
 // time() are meaningful. In SQL they travel as days since 1899-12-30 with the time of day as
 // fraction, exact to the second.
 double dateTimeToDays(const QDateTime& value);
+// Raises ConversionError for a day count that is no date of the host database (years -4712 to 9999).
 QDateTime daysToDateTime(double days);
 // A wall-clock date-time in the library's representation.
 QDateTime makeDateTime(const QDate& date, const QTime& time = QTime(0, 0));

@@ -25,8 +25,9 @@ QString exceptionMessage(std::exception_ptr error) {
 }
 
 Application& Application::instance() {
-    static Application* app = new Application();  // lives as long as the process
-    return *app;
+    // Goes with the library: at its unload or at the end of the program.
+    static Application app;
+    return app;
 }
 
 bool Application::guard(const std::function<void()>& handler) {

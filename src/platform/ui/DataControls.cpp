@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlKind.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -449,8 +450,10 @@ void DBLookupComboBox::reset() {
 }
 
 void DBLookupComboBox::hidePopup() {
+    // Hiding the box (its window closes or goes) hides a list that may not be open: no close-up then.
+    const bool open = view()->isVisible();
     QComboBox::hidePopup();
-    if (onCloseUp) Application::instance().guard(onCloseUp);
+    if (open && onCloseUp && !Form::destroying(this)) Application::instance().guard(onCloseUp);
 }
 
 // ---------------------------------------------------------------- DBText

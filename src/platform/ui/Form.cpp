@@ -19,7 +19,24 @@ Form::Form(QWidget* parent) : QDialog(parent) {
 }
 
 Form::~Form() {
+    // QDialog's destructor hides the window, which moves the focus: nothing may call back into this
+    // form from there, nor any handler of its controls.
+    markDestroying(this);
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     qApp->removeEventFilter(this);
+}
+
+namespace {
+const char* const kDestroyingProperty = "kelmoDestroying";
+}  // namespace
+
+void Form::markDestroying(QWidget* window) {
+    window->setProperty(kDestroyingProperty, true);
+}
+
+bool Form::destroying(const QWidget* widget) {
+    // A dynamic property, readable until QObject's own destructor runs.
+    return widget && widget->window()->property(kDestroyingProperty).toBool();
 }
 
 void FormReleaser::operator()(Form* form) const {
@@ -36,10 +53,12 @@ void Form::release() {
         try {
             onDestroy();
         } catch (...) {
+            markDestroying(this);
             delete this;
             throw;
         }
     }
+    markDestroying(this);
     delete this;
 }
 

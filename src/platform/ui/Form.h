@@ -62,6 +62,8 @@ public:
     void release();
     // Releases any widget; a Form gets its onDestroy first.
     static void release(QWidget* widget);
+    // The window of `widget` is being destroyed (released or deleted): no handler of it may run.
+    static bool destroying(const QWidget* widget);
 
     // --- showing
     ModalResult showModal();
@@ -115,6 +117,7 @@ protected:
 
 private:
     void runCreate();
+    static void markDestroying(QWidget* window);
     void focusChanged(QWidget* old, QWidget* now);
     void leaveControl(QWidget* control);
 

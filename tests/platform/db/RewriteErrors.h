@@ -51,4 +51,6 @@ inline const RewriteErrorCase kRefusedOnEveryEngine[] = {
     {"SET ROLE KELMO_USER IDENTIFIED BY Segredo123, OUTRO", "more than one role", "Segredo123"},
     {"SET ROLE KELMO_USER IDENTIFIED BY \"Segr edo\" EXTRA", "SET ROLE", "Segr edo"},
     {"SET ROLE KELMO_USER IDENTIFIED Segredo", "IDENTIFIED", "Segredo"},
+    {"SET ROLE KELMO_USER IDENTIFIED BY \"Segr\nedo\"", "line break", "Segr"},
+    {"SET ROLE KELMO_USER IDENTIFIED BY \"Segr\r\nedo\"", "line break", "Segr"},
 };

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <limits>
 #include <vector>
 
 using namespace db;
@@ -165,8 +166,8 @@ public:
 
 TEST_F(DatasetTest, DataSourcesPassOnStateRecordAndScrollChanges) {
     auto q = browse();
+    Recorder rec;  // outlives the data source, which calls it until it goes
     DataSource ds(q.get());
-    Recorder rec;
     ds.addLink(&rec);
     q->open();
     q->next();
@@ -214,6 +215,12 @@ TEST(DayNumbers, BecomeWallClockTimesRoundedToTheSecondOverTheWholeCalendar) {
             EXPECT_NEAR(db::dateTimeToDays(t), c.days, 0.5 / 86400) << c.days;
         }
     }
+    EXPECT_EQ(db::daysToDateTime(-2414615).date(), QDate(-4712, 1, 1));
+    // Beyond the years -4712 to 9999 a day count is no date of the host database.
+    for (const double days :
+         {2958466.0, -2414616.0, 1e12, -1e300, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(db::daysToDateTime(days), db::ConversionError) << days;
 }
 
 namespace {

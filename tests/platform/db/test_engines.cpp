@@ -6,6 +6,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlLexer.h"
 #include "platform/db/postgres/PostgresDriver.h"
 #include "platform/db/sqlite/SqliteDriver.h"
 
@@ -522,6 +523,36 @@ TEST_P(EngineTest, ErrorsCarryTheEngineMessageButNeverTheStatement) {
     EXPECT_THROW(empty->open(), DatabaseError);
     auto noRows = query({"DELETE FROM KELMO.LISTA"});
     EXPECT_THROW(noRows->open(), DatabaseError);
+}
+
+TEST_P(EngineTest, ARolePasswordAStatementCannotCarryIsRefusedWithoutShowingIt) {
+    // A NUL would end the engine's text inside the literal; a lone CR or LF comes back from the
+    // statement's lines as CRLF.
+    const QString passwords[] = {QStringLiteral("SEGR") + QChar(0) + QStringLiteral("EDO"),
+                                 QStringLiteral("SEGR\nEDO"), QStringLiteral("SEGR\rEDO")};
+    for (const QString& password : passwords) {
+        SCOPED_TRACE(QString(password).replace(QChar(0), QLatin1Char('0')).toStdString());
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setText(QStringLiteral("SET ROLE KELMO_USER IDENTIFIED BY ") +
+                        sql::quoteIdentifier(password));
+        try {
+            q.execSQL();
+            ADD_FAILURE() << "no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains("line break or a NUL character")) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("SEGR")) << e.message().toStdString();
+        }
+    }
+}
+
+// Text literals stay literal, whatever the host's session set before handing its connection over.
+TEST_P(EngineTest, ABackslashInALiteralIsText) {
+    if (postgres()) host_->run(QStringLiteral("SET standard_conforming_strings = off"));
+    database.close();
+    database.attach(engine(), host_->handle());
+    EXPECT_EQ(column("SELECT 'a\\' || 'b' X FROM DUAL"), QStringList{"a\\b"});
+    EXPECT_EQ(column("SELECT COUNT(*) N FROM KELMO_MAT.ITEM WHERE NOME = 'x\\' OR NOME = 'Porca'"),
+              QStringList{"1"});
 }
 
 TEST_P(EngineTest, DatesRoundTripExactlyAndCompareEqual) {

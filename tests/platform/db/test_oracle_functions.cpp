@@ -158,6 +158,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ORA_TRIM('  a b  ')", "a b"}, Case{"ORA_TRIM('   ')", "NULL"},
         Case{"ORA_LTRIM('xxab', 'x')", "ab"}, Case{"ORA_RTRIM('ab  ')", "ab"}));
 
+// Arguments at the ends of their ranges: results as the host database gives them, text at most
+// 4000 characters long.
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, OracleFunctionValues,
+    ::testing::Values(
+        Case{"LPAD('a', 5, zeroblob(0))", "NULL"}, Case{"RPAD('a', 5, zeroblob(0))", "NULL"},
+        Case{"ORA_LENGTH(RPAD('a', 50000000))", "4000"},
+        Case{"ORA_LENGTH(LPAD('a', 2147483648, 'xy'))", "4000"},
+        Case{"ORA_SUBSTR(LPAD('a', 1e300, 'xy'), 3998)", "yxa"},
+        Case{"ORA_INSTR('a', RPAD('b', 200, 'b'), 9223372036854775807)", "0"},
+        Case{"ORA_INSTR('ab', 'b', -9223372036854775807)", "0"}, Case{"ORA_INSTR('aba', 'a', 1e300)", "0"},
+        Case{"ORA_INSTR('aba', 'a', -1e300)", "0"}, Case{"ORA_SUBSTR('abc', 1e300)", "NULL"},
+        Case{"ORA_SUBSTR('abc', -1e300)", "NULL"}, Case{"ORA_SUBSTR('abc', 2, 1e300)", "bc"},
+        Case{"ORA_ROUND(9223372036854775807, -1)", "9.22337203685478e+18"},
+        Case{"ORA_ROUND(-9223372036854775807, -1)", "-9.22337203685478e+18"},
+        Case{"TRUNC(9223372036854775807, -1)", "9223372036854775800"}, Case{"ORA_ROUND(2.5, 1e300)", "2.5"},
+        Case{SHOW("ADD_MONTHS('31/12/9999', -119987)"), "31/01/0001 00:00:00"},
+        Case{"TO_CHAR(TO_DATE('31/12/9999 23:59:59'), 'FMDAY MONTH YYYY')", "FRIDAY DECEMBER 9999"},
+        Case{"TO_CHAR(TO_DATE(-2414615), 'FMDAY MON YYYY')", "SATURDAY JAN -4712"},
+        Case{"ORA_ROUND(MONTHS_BETWEEN(TO_DATE(2958465), TO_DATE(-2414615)))", "176544.0"}));
+
 struct ErrorCase {
     const char* expression;
     const char* message;
@@ -192,6 +213,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"ORA_INSTR('abc', 'b', 1, 0)", "occurrence"},
                       ErrorCase{"ORA_SET_NLS('DD/XX', NULL)", "date format not recognized"},
                       ErrorCase{"ORA_SET_NLS(NULL, ',,')", "numeric characters"}));
+
+// Day counts beyond the calendar of dates (years -4712 to 9999) are no dates.
+#define YEAR_RANGE "year must be between -4713 and +9999"
+INSTANTIATE_TEST_SUITE_P(
+    DatesOutOfRange, OracleFunctionErrors,
+    ::testing::Values(ErrorCase{"TO_CHAR(TO_DATE(1e12), 'MONTH')", YEAR_RANGE},
+                      ErrorCase{"TO_CHAR(TO_DATE(1e12), 'MON')", YEAR_RANGE},
+                      ErrorCase{"TO_CHAR(TO_DATE(-1e12), 'DAY')", YEAR_RANGE},
+                      ErrorCase{"TO_CHAR(-1e999, 'Month')", YEAR_RANGE},
+                      ErrorCase{"TO_CHAR(1e300, 'DD')", YEAR_RANGE},
+                      ErrorCase{"TO_DATE(2958466)", YEAR_RANGE}, ErrorCase{"TO_DATE(-2414616)", YEAR_RANGE},
+                      ErrorCase{"TO_DATE('9999999', 'J')", YEAR_RANGE},
+                      ErrorCase{"MONTHS_BETWEEN(TO_DATE(7e11), TO_DATE(0))", YEAR_RANGE},
+                      ErrorCase{"ADD_MONTHS(TO_DATE(1e12), 1)", YEAR_RANGE},
+                      ErrorCase{"ADD_MONTHS(TO_DATE('05/03/2024'), 4294967297)", YEAR_RANGE},
+                      ErrorCase{"ADD_MONTHS(TO_DATE('05/03/2024'), -4294967297)", YEAR_RANGE},
+                      ErrorCase{"ADD_MONTHS(TO_DATE('05/03/9999'), 10)", YEAR_RANGE},
+                      ErrorCase{"ORA_ROUND(TO_DATE('05/09/9999'), 'YYYY')", YEAR_RANGE},
+                      ErrorCase{"LAST_DAY(1e300)", YEAR_RANGE}, ErrorCase{"TRUNC(-1e300, 'MM')", YEAR_RANGE},
+                      ErrorCase{"GREATEST(TO_DATE(0), 1e300)", YEAR_RANGE}));
 
 TEST(OracleSessionSettings, ChangeConversionsOfTheirConnectionOnly) {
     const Connection changed;

@@ -118,7 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"select * from t where a = :empresa and b = :Data_Inicial and c = :1 and d = ''",
                     "SELECT * FROM T WHERE A = :EMPRESA AND B = :DATA_INICIAL AND C = :1 AND D = NULL"},
         RewriteCase{"select Descrição, n'x', 'it''s' from t where CÓDIGO ^= 1 minus select 1, 2, 3 from u",
-                    "SELECT DESCRIÇÃO, 'x', 'it''s' FROM T WHERE CÓDIGO <> 1 EXCEPT SELECT 1, 2, 3 FROM U"}));
+                    "SELECT DESCRIÇÃO, 'x', 'it''s' FROM T WHERE CÓDIGO <> 1 EXCEPT SELECT 1, 2, 3 FROM U"},
+        RewriteCase{"SELECT ''AS X, CASE WHEN a = 1 THEN''ELSE'x'END Y FROM t",
+                    "SELECT NULL AS X, CASE WHEN A = 1 THEN NULL ELSE'x'END Y FROM T"},
+        RewriteCase{
+            "SELECT'a'||b x, CASE WHEN a = 1 THEN'b'||c END y FROM t WHERE d LIKE'%'||:p",
+            "SELECT ORA_CONCAT('a', B) X, CASE WHEN A = 1 THEN ORA_CONCAT('b', C) END Y FROM T WHERE D LIKE "
+            "ORA_CONCAT('%', :P)"},
+        RewriteCase{"select 'a'N'b', :''", "SELECT 'a' 'b', : NULL"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Concatenation, OracleRewriterText,

@@ -120,7 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
             "DISTINCT FROM ('S') THEN 'Sim' WHEN (b) IS NOT DISTINCT FROM ('N') THEN nullif(concat('Não', "
             "pg_temp.ora_text(c)), '') ELSE null END x from t"},
         RewriteCase{"select n'x', 'it''s' from t minus select 1, 2 from u",
-                    "select 'x', 'it''s' from t except select 1, 2 from u"}));
+                    "select 'x', 'it''s' from t except select 1, 2 from u"},
+        RewriteCase{"SELECT ''AS X, CASE WHEN a = 1 THEN''ELSE'x'END Y FROM t",
+                    "select NULL as x, case when a = 1 then NULL else'x'end y from t"},
+        RewriteCase{
+            "SELECT'a'||b x FROM t WHERE d LIKE'%'||:p",
+            "select nullif(concat('a', pg_temp.ora_text(b)), '') x from t where pg_temp.ora_text(d) like "
+            "nullif(concat('%', pg_temp.ora_text($1)), '')"},
+        RewriteCase{"select case when a = :p then:p else:q end x from t where b in(:q)",
+                    "select case when a = $1 then $1 else $2 end x from t where b in($2)"}));
 
 // Text as the session writes it: Oracle's || keeps NULL as empty text and converts numbers and dates
 // with the NLS settings, as UPPER, LOWER and LIKE do.

@@ -12,22 +12,12 @@
 
 #include <memory>
 
-// The widgets' application, made once for the whole test program (fonts and the preview need it).
-inline void ensureApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_report";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives until the program ends
-}
-
 // A SQLite database with a table of items, and a report laid out as the system's listings are:
 // screen pixels, a header with a title, a column header, one detail line per item and a footer
 // with the page number.
 class ReportFixture : public DbFixture {
 protected:
     void SetUp() override {
-        ensureApplication();
         if (!pdf::toolsAvailable()) GTEST_SKIP() << "poppler's pdftotext and pdfimages are not installed";
         DbFixture::SetUp();
         exec(R"(CREATE TABLE "KELMO.ITEM"(ID INTEGER PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER,

@@ -49,7 +49,6 @@ TEST(Units, ScreenPixelsConvertAtNinetySixPerInch) {
 
 class BandItems : public ::testing::Test {
 protected:
-    void SetUp() override { ensureApplication(); }
     Report report;
 };
 

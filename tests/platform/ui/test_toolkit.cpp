@@ -100,7 +100,7 @@ protected:
         focus(form->quantidade);
     }
     void TearDown() override {
-        form->release();
+        if (form) form->release();
         DbFixture::TearDown();
     }
 
@@ -224,6 +224,25 @@ TEST_F(ToolkitTest, DataControlsWriteTheirValues) {
     retype(date, "15032024");
     date->commitEdit();
     EXPECT_EQ(table->fieldByName("QUANTIDADE").asDateTime(), db::makeDateTime(QDate(2024, 3, 15)));
+}
+
+TEST_F(ToolkitTest, ALookupReportsTheCloseUpOfAnOpenListOfAWindowNotBeingDestroyed) {
+    auto* lookup = new ui::DBLookupComboBox("DBComboBoxEmpresa", form);
+    lookup->addItems({"1 - Matriz", "2 - Filial"});
+    int closeUps = 0;
+    lookup->onCloseUp = [&] { ++closeUps; };
+    lookup->show();
+    form->hide();  // hides the box, whose list is not open
+    EXPECT_EQ(closeUps, 0);
+    form->show();
+    lookup->showPopup();
+    lookup->hidePopup();
+    EXPECT_EQ(closeUps, 1);
+    // The window goes with the list open: none of its handlers runs from its destruction.
+    lookup->showPopup();
+    form->release();
+    form = nullptr;
+    EXPECT_EQ(closeUps, 1);
 }
 
 TEST(Translator, SwitchesCaptionsLiveAndKeepsDesignedTextsWithoutTranslation) {

@@ -316,6 +316,10 @@ RewrittenStatement numberParameters(const QString& sql) {
             statement.placeholders.push_back(Placeholder{name, QVariant()});
             index = names.size() - 1;
         }
+        // $n right after a word would read as part of it (THEN:P is no then$1).
+        const QChar before = statement.sql.isEmpty() ? QChar() : statement.sql.back();
+        if (before.isLetterOrNumber() || before == QLatin1Char('_') || before == QLatin1Char('$'))
+            statement.sql += QLatin1Char(' ');
         statement.sql += QLatin1Char('$') + QString::number(index + 1);
     }
     return statement;
@@ -362,6 +366,7 @@ Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
     const sql::SetRole role = sql::setRole(t, set);
     Rewritten result;
     result.writes = true;
+    result.secret = role.password.has_value();
     RewrittenStatement statement;
     statement.sql = QStringLiteral("SELECT kelmo.ora_set_role($1, $2)");
     statement.placeholders = {Placeholder{QString(), role.role},
@@ -411,6 +416,7 @@ QString sessionSetupSql() {
 SELECT set_config('search_path', 'oracle, pg_catalog, ' || current_setting('search_path'), false)
  WHERE NOT ('oracle' = ANY (current_schemas(false)));
 SET DateStyle = 'ISO, DMY';
+SET standard_conforming_strings = on;
 SELECT set_config('orafce.nls_date_format', 'DD/MM/YYYY', false)
  WHERE coalesce(current_setting('orafce.nls_date_format', true), '') = '';
 SELECT set_config('kelmo.nls_numeric_characters', ',.', false)

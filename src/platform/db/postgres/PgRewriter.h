@@ -61,6 +61,7 @@ struct Rewritten {
     std::vector<RewrittenStatement> statements;
     bool block = false;
     bool writes = false;  // may change data (anything but a query)
+    bool secret = false;  // holds a password (SET ROLE): the driver keeps nothing of it after it runs
 };
 
 // Rewrites one Oracle statement for PostgreSQL. Raises DatabaseError naming a construct it does not

@@ -26,7 +26,6 @@ constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2
 
 // Days from 1899-12-30 (the layer's day count) to 2000-01-01 (PostgreSQL's epoch).
 constexpr qint64 kEpochDays = 36526;
-constexpr qint64 kMicrosPerDay = 86400LL * 1000000LL;
 
 const char* const kSavepoint = "SAVEPOINT kelmo_statement";
 const char* const kReleaseSavepoint = "RELEASE SAVEPOINT kelmo_statement";
@@ -340,6 +339,7 @@ struct Entry {
     QStringList parameterNames;
     bool writes = false;
     bool block = false;
+    bool secret = false;  // not cached: its prepared forms go with its statement
 };
 
 QByteArray nextStatementName() {
@@ -387,6 +387,7 @@ struct Shared {
         if (rewritten.statements.empty()) throw DatabaseError(QStringLiteral("Empty SQL statement"));
         auto entry = std::make_shared<Entry>();
         entry->writes = rewritten.writes;
+        entry->secret = rewritten.secret;
         entry->block = rewritten.block;
         for (const RewrittenStatement& s : rewritten.statements) {
             entry->parts.push_back(Part{s, {}});
@@ -413,7 +414,7 @@ struct Shared {
             loadCatalog();
             entry = makeEntry(oracleSql);
         }
-        cache.insert(oracleSql, entry);
+        if (!entry->secret) cache.insert(oracleSql, entry);
         return entry;
     }
 
@@ -439,6 +440,7 @@ public:
     ~PgStatement() override {
         try {
             reset();
+            if (entry_->secret) forgetPrepared();
         } catch (...) {
         }
     }
@@ -570,6 +572,17 @@ public:
     }
 
 private:
+    // Drops the server's prepared forms of a statement that is not cached.
+    void forgetPrepared() {
+        QByteArray sql;
+        for (const Part& part : entry_->parts)
+            for (const auto& p : part.prepared) sql += "DEALLOCATE " + p->name + ';';
+        if (sql.isEmpty() || shared_->closed) return;
+        shared_->settle();
+        if (PQtransactionStatus(shared_->conn) != PQTRANS_INERROR)
+            PQclear(PQexec(shared_->conn, sql.constData()));
+    }
+
     struct Bound {
         QVariant value;
         FieldType type = FieldType::Unknown;

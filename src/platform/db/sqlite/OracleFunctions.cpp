@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,9 @@ struct Nls {
     bool portuguese = false;  // date language: month and day names
 };
 using SharedNls = std::shared_ptr<Nls>;
+
+// The longest text of SQL (VARCHAR2), in characters.
+constexpr qint64 kMaxTextLength = 4000;
 
 // Marks a REAL produced by a date function, so that a conversion to text reads it as a date.
 constexpr unsigned int kDateSubtype = 'D';
@@ -77,8 +81,23 @@ void resultText(sqlite3_context* ctx, const QString& text) {
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Dates: REAL days since 1899-12-30, the time of day as the fraction. Oracle's dates run from
+// 1 January 4712 BC to 31 December 9999; a day count outside is no date.
+const QDate kEpoch(1899, 12, 30);
+const double kFirstDay = double(kEpoch.daysTo(QDate(-4712, 1, 1)));
+const double kDayAfterLast = double(kEpoch.daysTo(QDate(9999, 12, 31))) + 1.0;
+
+[[noreturn]] void dateOutOfRange() {
+    throw FunctionError(QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+}
+
+double checkedDays(double days) {
+    if (!(days >= kFirstDay && days < kDayAfterLast)) dateOutOfRange();
+    return days;
+}
+
 void resultDate(sqlite3_context* ctx, double days) {
-    sqlite3_result_double(ctx, days);
+    sqlite3_result_double(ctx, checkedDays(days));
     sqlite3_result_subtype(ctx, kDateSubtype);
 }
 
@@ -226,16 +245,20 @@ double numberOf(sqlite3_value* v, const Nls& nls) {
     return *number;
 }
 
+// A number as a whole count; beyond the 64-bit range it stays at the range's end.
 qint64 integerArgument(sqlite3_value* v, const Nls& nls) {
     if (typeOf(v) == SQLITE_INTEGER) return sqlite3_value_int64(v);
-    return qint64(std::trunc(numberOf(v, nls)));
+    const double number = std::trunc(numberOf(v, nls));
+    if (std::isnan(number)) throw FunctionError(QStringLiteral("invalid number"));
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (number >= kLimit) return std::numeric_limits<qint64>::max();
+    if (number < -kLimit) return std::numeric_limits<qint64>::min();
+    return qint64(number);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dates: REAL days since 1899-12-30, the time of day as the fraction
+// Dates
 // ---------------------------------------------------------------------------------------------
-
-const QDate kEpoch(1899, 12, 30);
 
 struct DateTime {
     QDate date;
@@ -243,7 +266,7 @@ struct DateTime {
 };
 
 DateTime splitDays(double days) {
-    const double total = std::round(days * 86400.0);
+    const double total = std::round(checkedDays(days) * 86400.0);
     qint64 whole = qint64(std::floor(total / 86400.0));
     qint64 seconds = qint64(total - double(whole) * 86400.0);
     if (seconds >= 86400) {
@@ -943,7 +966,11 @@ void truncOrRound(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool rou
             return;
         }
         const Decimal d = decimalOf(qint64(sqlite3_value_int64(value)));
-        const qint64 magnitude = fixedOf(d, scale, !round).integer.toLongLong();
+        const QString digits = fixedOf(d, scale, !round).integer;
+        bool whole = false;
+        const qint64 magnitude = digits.toLongLong(&whole);
+        // Rounded up beyond the 64-bit range, the number goes on as a REAL.
+        if (!whole) return sqlite3_result_double(ctx, (d.negative ? -1.0 : 1.0) * digits.toDouble());
         sqlite3_result_int64(ctx, d.negative ? -magnitude : magnitude);
         return;
     }
@@ -967,6 +994,9 @@ void addMonthsFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const Nls& nls = nlsOf(ctx);
     const DateTime dt = splitDays(dateOf(argv[0], nls));
     const qint64 months = integerArgument(argv[1], nls);
+    // More months than the calendar of dates holds can only leave it.
+    constexpr qint64 kCalendarMonths = (9999 + 4712) * 12;
+    if (months > kCalendarMonths || months < -kCalendarMonths) dateOutOfRange();
     const bool lastDay = dt.date.day() == dt.date.daysInMonth();
     const QDate target = QDate(dt.date.year(), dt.date.month(), 1).addMonths(int(months));
     const int day = lastDay ? target.daysInMonth() : std::min(dt.date.day(), target.daysInMonth());
@@ -1176,6 +1206,7 @@ void instrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const qint64 n = text.size(), m = needle.size();
     auto matchesAt = [&](qint64 i) { return std::equal(needle.begin(), needle.end(), text.begin() + i); };
     qint64 found = 0;
+    if (position > n || position < -n) return sqlite3_result_int64(ctx, 0);
     if (position > 0) {
         for (qint64 i = position - 1; i + m <= n; ++i)
             if (matchesAt(i) && ++found == occurrence) return sqlite3_result_int64(ctx, i + 1);
@@ -1196,10 +1227,12 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left) {
     if (anyNullish(argc, argv)) return sqlite3_result_null(ctx);
     const Nls& nls = nlsOf(ctx);
     const QList<uint> text = codePoints(textOf(argv[0], nls));
-    const qint64 width = integerArgument(argv[1], nls);
+    // Text in SQL holds at most 4000 characters, and so does the padded text.
+    const qint64 width = std::min<qint64>(integerArgument(argv[1], nls), kMaxTextLength);
     if (width < 1) return sqlite3_result_null(ctx);
     if (text.size() >= width) return resultText(ctx, fromCodePoints(text, 0, width));
     const QList<uint> filler = argc == 3 ? codePoints(textOf(argv[2], nls)) : QList<uint>{' '};
+    if (filler.isEmpty()) return sqlite3_result_null(ctx);  // an empty filler (a blob of no bytes) is Null
     QList<uint> padding;
     while (padding.size() < width - text.size()) padding.append(filler.at(padding.size() % filler.size()));
     resultText(ctx, left ? fromCodePoints(padding) + fromCodePoints(text)

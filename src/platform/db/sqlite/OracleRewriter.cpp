@@ -296,6 +296,7 @@ Rewritten rewriteBlock(const std::vector<Token>& t, int begin, const Catalog& ca
 Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
     const sql::SetRole role = sql::setRole(t, set);
     Rewritten result;
+    result.secret = role.password.has_value();
     result.statements.push_back(QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)")
                                     .arg(sql::quoteString(role.role), role.password
                                                                           ? sql::quoteString(*role.password)

@@ -22,6 +22,8 @@ struct Rewritten {
     std::vector<QString> statements;
     // The text was an anonymous block: its calls may write.
     bool block = false;
+    // The text holds a password (SET ROLE): the driver keeps nothing of it after it runs.
+    bool secret = false;
 };
 
 // Rewrites one Oracle statement for SQLite. Raises DatabaseError naming a construct it does not know.

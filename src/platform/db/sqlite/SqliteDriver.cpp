@@ -250,7 +250,7 @@ public:
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
         }
-        if (!shared_->closed && entry_->idle.size() < 4)
+        if (!shared_->closed && !entry_->rewritten.secret && entry_->idle.size() < 4)
             entry_->idle.push_back(std::move(stmts_));
         else
             for (sqlite3_stmt* s : stmts_) sqlite3_finalize(s);
@@ -521,16 +521,11 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString& oracleSql) override {
         if (shared_->closed) throw DatabaseError(QStringLiteral("The database connection is closed"));
-        std::shared_ptr<Entry>& slot = shared_->cache[oracleSql];
-        if (!slot) {
-            try {
-                slot = makeEntry(oracleSql);
-            } catch (...) {
-                shared_->cache.remove(oracleSql);
-                throw;
-            }
+        std::shared_ptr<Entry> entry = shared_->cache.value(oracleSql);
+        if (!entry) {
+            entry = makeEntry(oracleSql);
+            if (!entry->rewritten.secret) shared_->cache.insert(oracleSql, entry);
         }
-        std::shared_ptr<Entry> entry = slot;
         std::vector<sqlite3_stmt*> stmts;
         if (!entry->idle.empty()) {
             stmts = std::move(entry->idle.back());

@@ -1,0 +1,1 @@
+delete kelmo.kelmo_session where name like '*BDE*%'

@@ -1,0 +1,1 @@
+select decode(:e, 0, a, :e), DECODE(b, 'S', 'Sim', 'N', 'Não' || c, NULL) x from t

@@ -1,0 +1,1 @@
+select Descrição, n'x', 'it''s', "Grupo"."Código" from kelmo_mat."Grupo" where CÓDIGO ^= 1 minus select 1, 2, 3 from u

@@ -1,0 +1,1 @@
+SELECT ''AS X, CASE WHEN a = 1 THEN''ELSE'x'END Y, TRUNC(d, 'MM'), TO_CHAR(d, 'DD/MM/YYYY') FROM t -- fim

@@ -1,0 +1,1 @@
+select * from (select rowid, e.rowid r from t e) where upper(x) like 'A%' escape '!'

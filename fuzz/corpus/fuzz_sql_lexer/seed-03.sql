@@ -1,0 +1,1 @@
+UPDATE kelmo_mat.anexos SET observacao = :observacao WHERE id = :OLD_ID
