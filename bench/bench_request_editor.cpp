@@ -116,7 +116,10 @@ DemoHost* host = nullptr;
 // through every row, reading every column.
 class EnginePath {
 public:
-    EnginePath(const std::vector<Recorded>& recorded, bool transaction) : transaction_(transaction) {
+    // VARYING names a text parameter given a new value on every run, as the saves of our path
+    // write a new brand each time (an update that writes what the row holds is cheaper).
+    EnginePath(const std::vector<Recorded>& recorded, bool transaction, const QString& varying = QString())
+        : transaction_(transaction), varying_(varying) {
         const db::sqlite::Catalog catalog = db::sqlite::loadCatalog(host->handle);
         for (const Recorded& r : recorded) {
             for (const QString& text : db::sqlite::rewriteOracle(r.sql, catalog).statements) {
@@ -144,7 +147,11 @@ public:
             for (const auto& [name, value, type] : s.binds) {
                 const int index =
                     sqlite3_bind_parameter_index(s.st, (':' + name.toUpper()).toUtf8().constData());
-                if (index > 0) bind(s.st, index, value, type);
+                if (index <= 0) continue;
+                if (!varying_.isEmpty() && name.compare(varying_, Qt::CaseInsensitive) == 0)
+                    bind(s.st, index, QStringLiteral("Marca motor %1").arg(++runs_), db::FieldType::String);
+                else
+                    bind(s.st, index, value, type);
             }
             while (sqlite3_step(s.st) == SQLITE_ROW)
                 for (int c = 0; c < sqlite3_column_count(s.st); ++c) {
@@ -191,6 +198,8 @@ private:
     }
     std::vector<Step> steps_;
     bool transaction_;
+    QString varying_;
+    long long runs_ = 0;
 };
 
 // ---------------------------------------------------------------- the windows
@@ -343,7 +352,7 @@ int main(int argc, char** argv) {
     browser->MainTable.cancel();
     engineOpen = std::make_unique<EnginePath>(record([] { open(browser->editor()); }), false);
     engineBare = std::make_unique<EnginePath>(record([] { open(bare); }), false);
-    engineSave = std::make_unique<EnginePath>(record(save), true);
+    engineSave = std::make_unique<EnginePath>(record(save), true, QStringLiteral("MARCA"));
     std::printf("statements: material exit %zu, opening the editor %zu (the bare window %zu), save %zu\n",
                 engineExit->statements(), engineOpen->statements(), engineBare->statements(),
                 engineSave->statements());

@@ -42,6 +42,11 @@ void Dataset::open() {
             fields_.push_back(std::make_unique<Field>(this, c.name, c.type, c.size, int(i)));
         }
     }
+    fieldIndex_.clear();
+    for (const auto& f : fields_) {
+        const QString key = f->name_.toCaseFolded();
+        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, f.get());
+    }
 
     state_ = DatasetState::Browse;
     bof_ = true;
@@ -317,9 +322,8 @@ void Dataset::gotoBookmark(Bookmark bookmark) {
 // ---------------------------------------------------------------- fields and values
 
 Field* Dataset::findField(const QString& name) const {
-    for (const auto& f : fields_)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
-    return nullptr;
+    // Handlers look fields up by name all the time: an index instead of comparing every name.
+    return fieldIndex_.value(name.toCaseFolded(), nullptr);
 }
 
 Field& Dataset::fieldByName(const QString& name) const {
@@ -602,8 +606,11 @@ void Dataset::applyUpdates() {
 }
 
 void Dataset::commitUpdates() {
-    for (Slot& slot : rows_) {
+    std::vector<int> committed;
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        Slot& slot = rows_[row];
         if (slot.change < 0) continue;
+        committed.push_back(int(row));
         const Change& c = changes_[size_t(slot.change)];
         builder_.clear();
         for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(c.values[i], fields_[i]->dataType());
@@ -612,7 +619,8 @@ void Dataset::commitUpdates() {
     }
     changes_.clear();
     offsetsRow_ = nullptr;
-    notify(DataEvent::DataSetChanged);
+    // The rows hold the values they showed: each committed row is told, nothing is redisplayed.
+    for (int row : committed) notify(DataEvent::RowChanged, nullptr, row);
 }
 
 // Each row that goes, comes back or returns to its values as read is told at its position, one

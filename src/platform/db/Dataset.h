@@ -4,6 +4,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/RowStore.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 
@@ -198,6 +199,7 @@ private:
     void scrolled(int from);
 
     std::vector<std::unique_ptr<Field>> fields_;
+    QHash<QString, Field*> fieldIndex_;  // case-folded name to field; the first of a name wins
     std::vector<Slot> rows_;
     std::vector<Change> changes_;
     RowArena arena_;

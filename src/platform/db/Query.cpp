@@ -184,8 +184,14 @@ Query::Query(const QString& databaseName) : databaseName_(databaseName) {
     sql_.changed = [this] {
         close();
         statement_.reset();
-        params_.rebuild(sql::parameterNames(sql_.text()));
+        paramsStale_ = true;  // statements built line by line are read once, when used
     };
+}
+
+void Query::syncParams() {
+    if (!paramsStale_) return;
+    params_.rebuild(sql::parameterNames(sql_.text()));
+    paramsStale_ = false;
 }
 
 Query::~Query() {
@@ -211,6 +217,7 @@ std::unique_ptr<Statement> Query::prepareBound(Database& db) {
     const QString text = sql_.text();
     if (text.trimmed().isEmpty()) throw DatabaseError(QStringLiteral("No SQL statement available"));
     std::unique_ptr<Statement> st = db.connection().prepare(text);
+    syncParams();
     for (const QString& name : st->parameterNames()) {
         const Param* p = params_.find(name);
         st->bind(name, p ? p->value() : QVariant(), p ? p->dataType() : FieldType::Unknown);

@@ -129,8 +129,12 @@ public:
     SqlLines& sql() { return sql_; }
     const SqlLines& sql() const { return sql_; }
 
-    Params& params() { return params_; }
-    Param& paramByName(const QString& name) { return params_.byName(name); }
+    // The parameters named in the statement, read from its text when first asked after a change.
+    Params& params() {
+        syncParams();
+        return params_;
+    }
+    Param& paramByName(const QString& name) { return params().byName(name); }
 
     // Runs a statement that returns no rows.
     void execSQL();
@@ -145,10 +149,12 @@ protected:
 
 private:
     std::unique_ptr<Statement> prepareBound(Database& db);
+    void syncParams();
 
     QString databaseName_;
     SqlLines sql_;
     Params params_;
+    bool paramsStale_ = false;
     std::unique_ptr<Statement> statement_;
     Database* openOn_ = nullptr;
     qint64 rowsAffected_ = 0;

@@ -178,7 +178,8 @@ RowArena::Chunk::~Chunk() {
 const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
     if (size > chunkFree_) {
         const bool large = chunks_.size() >= kSmallChunks && size <= kLargeChunk;
-        const size_t chunk = large ? kLargeChunk : std::max(kChunk, size);
+        const size_t small = std::min(kChunk, kFirstChunk << std::min<size_t>(chunks_.size(), 16));
+        const size_t chunk = large ? kLargeChunk : std::max(small, size);
         chunks_.emplace_back(chunk, large);
         cursor_ = chunks_.back().memory;
         chunkFree_ = chunk;

@@ -1,5 +1,6 @@
 #include "platform/db/SqlLexer.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace db::sql {
@@ -131,7 +132,9 @@ std::vector<Token> tokenize(const QString& sql) {
     return tokens;
 }
 
-QStringList parameterNames(const QString& sql) {
+namespace {
+
+QStringList readParameterNames(const QString& sql) {
     QStringList names;
     QSet<QString> seen;
     for (const Token& token : tokenize(sql)) {
@@ -143,6 +146,16 @@ QStringList parameterNames(const QString& sql) {
         }
     }
     return names;
+}
+
+}  // namespace
+
+QStringList parameterNames(const QString& sql) {
+    // The same statements are built again and again (a handler's query per call): read each once.
+    thread_local QHash<QString, QStringList> known;
+    if (const auto it = known.constFind(sql); it != known.cend()) return *it;
+    if (known.size() >= 1024) known.clear();
+    return *known.insert(sql, readParameterNames(sql));
 }
 
 QString parameterName(const Token& token) {

@@ -71,6 +71,8 @@ void FieldLink::dataEvent(db::DataEvent event, db::Field* field, int) {
         case db::DataEvent::RecordChanged:
             if (field && field->fieldName().compare(fieldName_, Qt::CaseInsensitive) != 0) return;
             break;
+        case db::DataEvent::StateChanged:
+            return;  // values change with their own events; edit, post and cancel only switch state
         default:
             break;
     }
@@ -121,8 +123,11 @@ void DBEdit::bind(db::DataSource* source, const QString& fieldName) {
 void DBEdit::reset() {
     db::Field* f = link_.field();
     settingText_ = true;
-    setText(f ? (hasFocus() ? f->asString() : f->displayText()) : QString());
-    if (f && f->dataType() == db::FieldType::String && f->size() > 0) setMaxLength(f->size());
+    // The same text again is left alone: setting it costs a relayout and loses the cursor.
+    const QString shown = f ? (hasFocus() ? f->asString() : f->displayText()) : QString();
+    if (f && f->dataType() == db::FieldType::String && f->size() > 0 && maxLength() != f->size())
+        setMaxLength(f->size());
+    if (text() != shown) setText(shown);
     settingText_ = false;
     modified_ = false;
 }
@@ -197,7 +202,8 @@ void DBMemo::bind(db::DataSource* source, const QString& fieldName) {
 void DBMemo::reset() {
     db::Field* f = link_.field();
     settingText_ = true;
-    setPlainText(f ? f->asString() : QString());
+    const QString value = f ? f->asString() : QString();
+    if (toPlainText() != value) setPlainText(value);
     settingText_ = false;
     modified_ = false;
 }
@@ -344,7 +350,8 @@ QDate DBDateEdit::date() const {
 void DBDateEdit::setDate(const QDate& date) {
     const bool was = settingText_;
     settingText_ = true;
-    setText(date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    const QString shown = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (text() != shown) setText(shown);
     settingText_ = was;
 }
 
