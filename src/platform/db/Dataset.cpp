@@ -606,11 +606,8 @@ void Dataset::applyUpdates() {
 }
 
 void Dataset::commitUpdates() {
-    std::vector<int> committed;
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        Slot& slot = rows_[row];
+    for (Slot& slot : rows_) {
         if (slot.change < 0) continue;
-        committed.push_back(int(row));
         const Change& c = changes_[size_t(slot.change)];
         builder_.clear();
         for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(c.values[i], fields_[i]->dataType());
@@ -619,8 +616,7 @@ void Dataset::commitUpdates() {
     }
     changes_.clear();
     offsetsRow_ = nullptr;
-    // The rows hold the values they showed: each committed row is told, nothing is redisplayed.
-    for (int row : committed) notify(DataEvent::RowChanged, nullptr, row);
+    // The rows hold the values they showed, so no listener is told.
 }
 
 // Each row that goes, comes back or returns to its values as read is told at its position, one
