@@ -2,6 +2,7 @@
 
 #include "platform/db/OracleSyntax.h"
 #include "platform/db/Values.h"
+#include "platform/db/sqlite/PreparedStatement.h"
 
 #include <sqlite3.h>
 
@@ -325,14 +326,13 @@ Rewritten rewriteOracle(const QString& oracleSql, const Catalog& catalog) {
 Catalog loadCatalog(sqlite3* db) {
     Catalog catalog;
     auto each = [db](const char* query, auto&& use) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK)
+        const StmtPtr statement = prepareStatement(db, query);
+        if (!statement)
             throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
         int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            use(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                                  sqlite3_column_bytes(statement, 0)));
-        sqlite3_finalize(statement);
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+            use(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)),
+                                  sqlite3_column_bytes(statement.get(), 0)));
         if (rc != SQLITE_DONE)
             throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
     };
