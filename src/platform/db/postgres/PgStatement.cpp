@@ -174,7 +174,7 @@ PgStatement::Values PgStatement::valuesOf(const Part& part, bool typed) const {
             const qsizetype index = entry_->parameterNames.indexOf(p.name);
             if (index >= 0) b = values_[size_t(index)];
         }
-        const FieldType type = effectiveType(b.value, b.type);
+        const FieldType type = bindingType(b.value, b.type);
         v.types[k] = parameterType(b.value, b.type, typed);
         v.anyInferred = v.anyInferred || v.types[k] == 0;
         QByteArray bytes;

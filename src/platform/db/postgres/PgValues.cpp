@@ -293,7 +293,7 @@ const uint8_t* replayRow(const uint8_t* p, int cells, RowBuilder& row) {
 }
 
 Oid parameterType(const QVariant& value, FieldType type, bool typed) {
-    switch (effectiveType(value, type)) {
+    switch (bindingType(value, type)) {
         case FieldType::Blob:
             return kBytea;
         case FieldType::DateTime:
@@ -304,25 +304,6 @@ Oid parameterType(const QVariant& value, FieldType type, bool typed) {
             return typed ? kNumeric : 0;
         default:
             return typed ? kText : 0;
-    }
-}
-
-FieldType effectiveType(const QVariant& value, FieldType type) {
-    if (type != FieldType::Unknown || isNull(value)) return type;
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-            return FieldType::Integer;
-        case QMetaType::Double:
-            return FieldType::Float;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            return FieldType::DateTime;
-        case QMetaType::QByteArray:
-            return FieldType::Blob;
-        default:
-            return FieldType::String;
     }
 }
 

@@ -60,8 +60,6 @@ const uint8_t* replayRow(const uint8_t* p, int cells, RowBuilder& row);
 // The type a bound value is sent as: Blob and DateTime typed, the rest left for the server to
 // infer from where the parameter stands (as Oracle converts implicitly), or typed when `typed`.
 Oid parameterType(const QVariant& value, FieldType type, bool typed);
-// The type of a bound value: the given one, else the one its value holds.
-FieldType effectiveType(const QVariant& value, FieldType type);
 
 // ---------------------------------------------------------------- rewritten statements and the connection
 

@@ -402,30 +402,7 @@ private:
         if (isNull(value)) {
             rc = sqlite3_bind_null(s, index);
         } else {
-            FieldType t = type;
-            if (t == FieldType::Unknown) {
-                switch (value.typeId()) {
-                    case QMetaType::Int:
-                    case QMetaType::LongLong:
-                    case QMetaType::Bool:
-                        t = FieldType::Integer;
-                        break;
-                    case QMetaType::Double:
-                        t = FieldType::Float;
-                        break;
-                    case QMetaType::QDate:
-                    case QMetaType::QDateTime:
-                        t = FieldType::DateTime;
-                        break;
-                    case QMetaType::QByteArray:
-                        t = FieldType::Blob;
-                        break;
-                    default:
-                        t = FieldType::String;
-                        break;
-                }
-            }
-            switch (t) {
+            switch (bindingType(value, type)) {
                 case FieldType::Integer:
                     rc = sqlite3_bind_int64(s, index, variantToInteger(value));
                     break;
