@@ -33,7 +33,7 @@ using purchase_requests::TF_Detalhe_Solicitacao_Compra_Usuario;
 using purchase_requests::TF_Solicitacao_Compra_Usuario;
 
 DemoHost* host = nullptr;
-TF_Solicitacao_Compra_Usuario* browser = nullptr;
+ui::FormPtr<TF_Solicitacao_Compra_Usuario> browser;
 QTemporaryDir* folder = nullptr;
 QString source;  // the file added
 qint64 ano = 0, numero = 0;
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    browser->release();
+    browser.reset();
 
     const double file = double(kFileSize) / (1 << 20);
     std::printf(

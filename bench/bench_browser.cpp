@@ -41,8 +41,8 @@ int selected = 0;
 
 // The browser shown as the export shows it; with `query`, every company and status from `from`
 // (the period's first day unless given) to the last day.
-TF_Solicitacao_Compra_Usuario* showBrowser(bool query, const QDate& from = kFirstDay) {
-    auto* form = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
+ui::FormPtr<TF_Solicitacao_Compra_Usuario> showBrowser(bool query, const QDate& from = kFirstDay) {
+    auto form = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
     form->show();
     QApplication::processEvents();
     if (query) {
@@ -94,13 +94,13 @@ int engineRows(int limit) {
 }
 
 void learnStatement() {
-    TF_Solicitacao_Compra_Usuario* form = showBrowser(true);
+    auto form = showBrowser(true);
     const db::sqlite::Catalog catalog = db::sqlite::loadCatalog(host->handle);
     engineSql = db::sqlite::rewriteOracle(form->MainTable.sql().text(), catalog).statements.front();
     std::printf("rows read for the first screen: %d\n", int(form->MainTable.rowsRead()));
     form->cxGridPrincipalDBTV->fetchAllRows();
     selected = form->MainTable.recordCount();
-    form->release();
+    form.reset();
     if (engineRows(-1) != selected) benchFail("rows", QStringLiteral("the engine and the browser disagree"));
 }
 
@@ -116,19 +116,18 @@ void BM_EngineAllRows(benchmark::State& state) {
 // and painted, over a period of one day (some 1,400 requests, more than a screen). What the
 // 100,000-request period adds beyond it is the query's part, compared with the engine's first row.
 void BM_BrowserFixed(benchmark::State& state) {
-    for (auto _ : state) showBrowser(true, kDemoToday)->release();
+    for (auto _ : state) showBrowser(true, kDemoToday).reset();
 }
 
 void BM_BrowserFirstScreen(benchmark::State& state) {
-    for (auto _ : state) showBrowser(true)->release();
+    for (auto _ : state) showBrowser(true).reset();
 }
 
 void BM_BrowserAllRows(benchmark::State& state) {
     for (auto _ : state) {
-        TF_Solicitacao_Compra_Usuario* form = showBrowser(true);
+        const auto form = showBrowser(true);
         form->cxGridPrincipalDBTV->fetchAllRows();
         benchmark::DoNotOptimize(form->MainTable.recordCount());
-        form->release();
     }
 }
 

@@ -34,7 +34,7 @@ const QDate kFirstDay = kDemoToday.addYears(-3);  // every request of the demo
 using purchase_requests::TF_Solicitacao_Compra_Usuario;
 
 DemoHost* host = nullptr;
-TF_Solicitacao_Compra_Usuario* browser = nullptr;
+ui::FormPtr<TF_Solicitacao_Compra_Usuario> browser;
 QTemporaryDir* folder = nullptr;
 QString engineSql;
 
@@ -94,7 +94,7 @@ void exportList() {
     dialogs.askTarget = [](QWidget*, const QString&) {
         return std::optional(ui::ExportTarget{workbookPath("lista.xlsx"), ui::ExportFormat::Xlsx});
     };
-    ui::exportGrid(*browser->cxGridPrincipalDBTV, browser, dialogs, browser->windowTitle());
+    ui::exportGrid(*browser->cxGridPrincipalDBTV, browser.get(), dialogs, browser->windowTitle());
 }
 
 void bindEngine(sqlite3_stmt* st) {
@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    browser->release();
+    browser.reset();
 
     std::printf("\nlist read to its end: %.1f MB resident (%.1f MB of rows); export's peak: %.1f MB\n",
                 memory.list, memory.dataset, memory.export_);

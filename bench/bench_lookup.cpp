@@ -45,14 +45,14 @@ QString demoDatabasePath() {
 }
 
 DemoHost* host = nullptr;
-lookup::TF_PesquisaGlobal5* dialog = nullptr;
+ui::FormPtr<lookup::TF_PesquisaGlobal5> dialog;
 QString word;        // a word of the materials' names, in lower case
 int screenRows = 0;  // rows the dialog reads to show its first screen
 QString openSql, searchSql;
 
 // Runs `inside` once the dialog's modal loop turns, then accepts the dialog.
 QVariant openDialog(const std::function<void()>& inside) {
-    QTimer::singleShot(0, dialog, [inside] {
+    QTimer::singleShot(0, dialog.get(), [inside] {
         inside();
         dialog->B_OK->click();
     });
@@ -160,6 +160,6 @@ int main(int argc, char** argv) {
                                    "BM_EngineSearch/found", 1.3},
                                   {"Open and a \"Contendo\" search reading every material",
                                    "BM_DialogSearch/nowhere", "BM_EngineSearch/nowhere", 1.3}});
-    dialog->release();
+    dialog.reset();
     return rc;
 }

@@ -212,8 +212,8 @@ public:
     void FormShow() override { framework::TF_DetailGrid2::FormShow(); }
 };
 
-TF_Solicitacao_Compra_Usuario* browser = nullptr;
-BareEditor* bare = nullptr;
+ui::FormPtr<TF_Solicitacao_Compra_Usuario> browser;
+ui::FormPtr<BareEditor> bare;
 QVariant material;
 std::unique_ptr<EnginePath> engineExit, engineOpen, engineBare, engineSave;
 int saves = 0;
@@ -295,7 +295,7 @@ void BM_OpenEditor(benchmark::State& state) {
     for (auto _ : state) open(browser->editor());
 }
 void BM_OpenBareWindow(benchmark::State& state) {
-    for (auto _ : state) open(bare);
+    for (auto _ : state) open(bare.get());
 }
 void BM_EngineOpenEditor(benchmark::State& state) {
     for (auto _ : state) engineOpen->run();
@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
     engineExit = std::make_unique<EnginePath>(record(materialExit), false);
     browser->MainTable.cancel();
     engineOpen = std::make_unique<EnginePath>(record([] { open(browser->editor()); }), false);
-    engineBare = std::make_unique<EnginePath>(record([] { open(bare); }), false);
+    engineBare = std::make_unique<EnginePath>(record([] { open(bare.get()); }), false);
     engineSave = std::make_unique<EnginePath>(record(save), true, QStringLiteral("MARCA"));
     std::printf("statements: material exit %zu, opening the editor %zu (the bare window %zu), save %zu\n",
                 engineExit->statements(), engineOpen->statements(), engineBare->statements(),
@@ -396,7 +396,7 @@ int main(int argc, char** argv) {
                     l.ratio <= l.target ? "ok" : "OVER TARGET");
         ok = ok && l.ratio <= l.target;
     }
-    bare->release();
-    browser->release();
+    bare.reset();
+    browser.reset();
     return ok ? 0 : 1;
 }

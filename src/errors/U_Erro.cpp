@@ -52,6 +52,15 @@ void runBlock(const QString& statement) {
     q.execSQL();
 }
 
+// The inconsistencies just written, in their viewer, when there are any.
+void showInconsistencies() {
+    const auto viewer = ui::Form::create<TF_ProcessarContabilizacaoInconsistencia>();
+    ui::Application::instance().adopt(viewer.get());
+    viewer->Q_Inconsistencia.close();
+    viewer->Q_Inconsistencia.open();
+    if (!viewer->Q_Inconsistencia.isEmpty()) viewer->showModal();
+}
+
 }  // namespace
 
 TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent) {
@@ -115,24 +124,18 @@ void TF_Erro::Translate(std::exception_ptr error) {
 
 void TF_Erro::accountingPath() {
     runBlock(QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
-    TF_ProcessarContabilizacaoInconsistencia* viewer = nullptr;
-    try {
-        viewer = ui::Form::create<TF_ProcessarContabilizacaoInconsistencia>();
-        ui::Application::instance().adopt(viewer);
-        viewer->Q_Inconsistencia.close();
-        viewer->Q_Inconsistencia.open();
-        if (!viewer->Q_Inconsistencia.isEmpty()) viewer->showModal();
-    } catch (...) {
-        if (viewer) viewer->release();
+    const auto clear = [] {
         runBlock(
             QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
                            "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+    };
+    try {
+        showInconsistencies();
+    } catch (...) {
+        clear();
         throw;
     }
-    viewer->release();
-    runBlock(
-        QStringLiteral("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA; "
-                       "DELETE FROM KELMO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;"));
+    clear();
 }
 
 void TF_Erro::SpeedButton1Click() {

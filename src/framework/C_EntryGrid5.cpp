@@ -12,8 +12,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include <utility>
-
 namespace framework {
 
 namespace {
@@ -219,10 +217,8 @@ void TF_EntryGrid5::B_LocalizaClick() {
 }
 
 void TF_EntryGrid5::B_FiltroClick() {
-    const auto release = qScopeGuard([this] {
-        if (TF_FiltroGlobal2* dialog = std::exchange(F_FiltroGlobal2, nullptr)) dialog->release();
-    });
     F_FiltroGlobal2 = ui::Form::create<TF_FiltroGlobal2>(this);
+    const auto release = qScopeGuard([this] { F_FiltroGlobal2.reset(); });
     db::Query& criterios = F_FiltroGlobal2->Q_Criterio;
     criterios.close();
     criterios.open();

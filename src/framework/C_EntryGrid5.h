@@ -71,7 +71,7 @@ public:
     std::unique_ptr<ui::Translator> siLang_F_EntryGrid5;
 
     // The filter dialog while a filter action runs.
-    TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
+    ui::FormPtr<TF_FiltroGlobal2> F_FiltroGlobal2;
     // The current user's permissions on the screen, read when the window is shown.
     bool NO_Insert = false;
     bool NO_Update = false;

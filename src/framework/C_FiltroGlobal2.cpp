@@ -56,6 +56,24 @@ private:
     std::function<void()> enter_;
 };
 
+// Takes the previous filter off a browse statement's lines (from the last WHERE marker on) and
+// returns its sort part (from the last ORDER BY marker on), taken off as well.
+QStringList stripFilter(QStringList& lines) {
+    int whereAt = -1;
+    int orderAt = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(db::SqlLines::kWhereMarker)) whereAt = i;
+        if (lines[i].contains(db::SqlLines::kOrderByMarker)) orderAt = i;
+    }
+    QStringList order;
+    if (orderAt >= 0) {
+        order = lines.mid(orderAt);
+        lines = lines.mid(0, orderAt);
+    }
+    if (whereAt >= 0 && whereAt < lines.size()) lines = lines.mid(0, whereAt);
+    return order;
+}
+
 }  // namespace
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : ui::Form(parent) {
@@ -234,17 +252,7 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
         ParametersValues.clear();
         parameterTypes_.clear();
     });
-
-    // Columns, parameter values and statement of the browse query.
-    const QStringList columns = MTable->fieldNames();
-    DBComboBox1->setItems(columns);
-    CampoDefault = columns.value(0);
-    ParametersValues.clear();
-    parameterTypes_.clear();
-    for (int i = 0; i < MTable->params().count(); ++i) {
-        ParametersValues << MTable->params().at(i).value();
-        parameterTypes_.push_back(MTable->params().at(i).dataType());
-    }
+    takeBrowseQuery(*MTable);
     QStringList working = MTable->sql().lines();
 
     if (!Q_Criterio.active()) Q_Criterio.open();
@@ -253,81 +261,83 @@ void TF_FiltroGlobal2::Filtro(db::Query* MTable) {
     if (showModal() != ui::ModalResult::Ok) return;
     Q_Criterio.checkBrowseMode();
 
-    // Drop the previous filter; keep the sort part aside.
-    int whereAt = -1;
-    int orderAt = -1;
-    for (int i = 0; i < working.size(); ++i) {
-        if (working[i].contains(db::SqlLines::kWhereMarker)) whereAt = i;
-        if (working[i].contains(db::SqlLines::kOrderByMarker)) orderAt = i;
-    }
-    QStringList order;
-    if (orderAt >= 0) {
-        order = working.mid(orderAt);
-        working = working.mid(0, orderAt);
-    }
-    if (whereAt >= 0 && whereAt < working.size()) working = working.mid(0, whereAt);
-
-    // One line per criterion, every value a bound parameter typed by its column.
-    std::vector<FilterCriterion> criteria;
-    for (Q_Criterio.first(); !Q_Criterio.eof(); Q_Criterio.next())
-        criteria.push_back({criterionText("CONECTOR"), criterionText("CAMPO"), criterionText("OPERADOR"),
-                            criterionText("VALOR1"), criterionText("VALOR2")});
-    const FilterWhere where =
-        filterWhere(criteria, [MTable](const QString& campo) -> std::optional<FilterColumn> {
-            const db::Field* field = MTable->findField(campo);
-            if (!field) return std::nullopt;
-            return FilterColumn{field->fieldName(), field->dataType()};
-        });
-    if (where.badDate) {
-        ui::messageDlg(kInvalidDate, ui::MsgKind::Error, ui::mbOK);
-        ui::abort();
-    }
+    const QStringList order = stripFilter(working);
+    const FilterWhere where = buildWhere(*MTable);
     if (!where.lines.isEmpty()) working << db::SqlLines::kWhereMarker << where.lines;
-
-    const auto bindValues = [&](db::Query& query) {
-        for (int i = 0; i < ParametersValues.size() && i < query.params().count(); ++i) {
-            db::Param& p = query.params().at(i);
-            if (parameterTypes_[size_t(i)] != db::FieldType::Unknown)
-                p.setDataType(parameterTypes_[size_t(i)]);
-            p.setValue(ParametersValues[i]);
-        }
-        for (const FilterValue& b : where.values) {
-            db::Param& p = query.paramByName(b.name);
-            p.setDataType(b.type);
-            p.setValue(b.value);
-        }
-    };
-
-    // Try the statement without fetching a row.
-    bool valid = where.expressible;
-    if (valid) {
-        ui::WaitCursor wait;
-        QryTeste.close();
-        QStringList test = working;
-        test << (where.lines.isEmpty() ? QStringLiteral("WHERE 1 = 0") : QStringLiteral("AND 1 = 0"));
-        QryTeste.sql().setLines(test);
-        try {
-            bindValues(QryTeste);
-            QryTeste.open();
-            valid = QryTeste.active();
-        } catch (const std::exception&) {
-            valid = false;
-        }
-        try {
-            QryTeste.close();
-        } catch (const std::exception&) {
-        }
-    }
-    if (!valid) {
+    if (!tryStatement(working, where)) {
         ui::messageDlg(kInvalidCriterion, ui::MsgKind::Error, ui::mbOK);
         return;
     }
 
     ui::WaitCursor wait;
     MTable->sql().setLines(working + order);
-    bindValues(*MTable);
+    bindValues(*MTable, where);
     MTable->open();
     OK = true;
+}
+
+void TF_FiltroGlobal2::takeBrowseQuery(db::Query& MTable) {
+    const QStringList columns = MTable.fieldNames();
+    DBComboBox1->setItems(columns);
+    CampoDefault = columns.value(0);
+    ParametersValues.clear();
+    parameterTypes_.clear();
+    for (int i = 0; i < MTable.params().count(); ++i) {
+        ParametersValues << MTable.params().at(i).value();
+        parameterTypes_.push_back(MTable.params().at(i).dataType());
+    }
+}
+
+FilterWhere TF_FiltroGlobal2::buildWhere(const db::Query& MTable) {
+    std::vector<FilterCriterion> criteria;
+    for (Q_Criterio.first(); !Q_Criterio.eof(); Q_Criterio.next())
+        criteria.push_back({criterionText("CONECTOR"), criterionText("CAMPO"), criterionText("OPERADOR"),
+                            criterionText("VALOR1"), criterionText("VALOR2")});
+    FilterWhere where = filterWhere(criteria, [&MTable](const QString& campo) -> std::optional<FilterColumn> {
+        const db::Field* field = MTable.findField(campo);
+        if (!field) return std::nullopt;
+        return FilterColumn{field->fieldName(), field->dataType()};
+    });
+    if (where.badDate) {
+        ui::messageDlg(kInvalidDate, ui::MsgKind::Error, ui::mbOK);
+        ui::abort();
+    }
+    return where;
+}
+
+bool TF_FiltroGlobal2::tryStatement(const QStringList& lines, const FilterWhere& where) {
+    if (!where.expressible) return false;
+    ui::WaitCursor wait;
+    QryTeste.close();
+    QStringList test = lines;
+    test << (where.lines.isEmpty() ? QStringLiteral("WHERE 1 = 0") : QStringLiteral("AND 1 = 0"));
+    QryTeste.sql().setLines(test);
+    bool valid = false;
+    try {
+        bindValues(QryTeste, where);
+        QryTeste.open();
+        valid = QryTeste.active();
+    } catch (const std::exception&) {
+        valid = false;
+    }
+    try {
+        QryTeste.close();
+    } catch (const std::exception&) {
+    }
+    return valid;
+}
+
+void TF_FiltroGlobal2::bindValues(db::Query& query, const FilterWhere& where) const {
+    for (int i = 0; i < ParametersValues.size() && i < query.params().count(); ++i) {
+        db::Param& p = query.params().at(i);
+        if (parameterTypes_[size_t(i)] != db::FieldType::Unknown) p.setDataType(parameterTypes_[size_t(i)]);
+        p.setValue(ParametersValues[i]);
+    }
+    for (const FilterValue& b : where.values) {
+        db::Param& p = query.paramByName(b.name);
+        p.setDataType(b.type);
+        p.setValue(b.value);
+    }
 }
 
 }  // namespace framework

@@ -17,6 +17,7 @@ namespace framework {
 class FilterComboBox;
 class FilterControlGrid;
 class FilterNavigator;
+struct FilterWhere;
 
 // The filter dialog of the browse frames: edits a list of criteria (connector, column, operator,
 // values), turns it into a WHERE part with bound values, tries it and then rewrites and reopens
@@ -26,8 +27,6 @@ class TF_FiltroGlobal2 : public ui::Form {
 public:
     explicit TF_FiltroGlobal2(QWidget* parent = nullptr);
     ~TF_FiltroGlobal2() override;
-
-    // Lines that mark where the browse query takes its WHERE and ORDER BY parts.
 
     ui::ToolPanel* Panel_ToolBar;
     ui::ToolButton* B_OK;
@@ -74,6 +73,16 @@ public:
 private:
     void setValueEditable(ui::DBEdit* edit, bool editable);
     QString criterionText(const char* fieldName) const;
+
+    // The steps of Filtro. The browse query's columns and parameter values, before the dialog shows.
+    void takeBrowseQuery(db::Query& MTable);
+    // The WHERE part of the criteria, every value a bound parameter typed by its column; a date
+    // that does not read shows its message and aborts.
+    FilterWhere buildWhere(const db::Query& MTable);
+    // Whether the filtered statement runs (tried without fetching a row).
+    bool tryStatement(const QStringList& lines, const FilterWhere& where);
+    // Binds the browse query's own parameter values, then the filter's.
+    void bindValues(db::Query& query, const FilterWhere& where) const;
 
     std::vector<db::FieldType> parameterTypes_;
 };

@@ -12,7 +12,6 @@
 #include "session/U_Funcoes.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 
 #include <cmath>
 #include <memory>
@@ -45,10 +44,7 @@ void ensureLoaded() {
         ownApplication = new QApplication(argc, argv);
     }
     ui::Application& app = ui::Application::instance();
-    auto create = [&app]<class T>(T*& global) {
-        global = ui::Form::create<T>();
-        app.adopt(global);
-    };
+    auto create = [&app]<class T>(T*& global) { global = app.adopt(ui::Form::create<T>()); };
     create(lookup::F_PesquisaGlobal);
     create(lookup::F_PesquisaGlobal2);
     create(lookup::F_PesquisaGlobal5);
@@ -96,14 +92,15 @@ void setWorkstationClock(std::function<QDateTime()> clock) {
 
 void exSolicitacaoCompraUsuario(bool modal) {
     using purchase_requests::TF_Solicitacao_Compra_Usuario;
-    auto* browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
-    ui::Application::instance().adopt(browser);
-    purchase_requests::F_Solicitacao_Compra_Usuario = browser;
+    auto browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
+    ui::Application& app = ui::Application::instance();
+    purchase_requests::F_Solicitacao_Compra_Usuario = browser.get();
     if (!modal) {
-        browser->show();
+        // Stays open until the user closes it or the library exits.
+        app.adopt(std::move(browser))->show();
         return;
     }
-    const auto release = qScopeGuard([browser] { browser->release(); });
+    app.adopt(browser.get());
     const QDateTime servidor = session::DataHoraServidor();
     const QDateTime local = workstationNow();
     if (!relogiosConferem(servidor, local)) {

@@ -992,8 +992,7 @@ QStringList TF_Detalhe_Solicitacao_Compra_Usuario::stockPanelStatement() {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick() {
-    auto pendentes = ui::Form::create<TF_SolicitacoesPendentes>(this);
-    const auto release = qScopeGuard([&] { pendentes->release(); });
+    const auto pendentes = ui::Form::create<TF_SolicitacoesPendentes>(this);
     pendentes->atualiza_Grid(
         campo(QStringLiteral("CODIGO_MATERIAL")).asFloat(), campo(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
         campo(QStringLiteral("CODIGO_ALMOXARIFADO")).asFloat(), campo(QStringLiteral("DATA")).asDateTime(),

@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace purchase_requests {
@@ -339,14 +338,13 @@ QColor TF_Solicitacao_Compra_Usuario::corDaSituacao(const QCheckBox* box) {
 void TF_Solicitacao_Compra_Usuario::FormCreate() {
     TF_EntryGrid5::FormCreate();
     editor_ = ui::Form::create<TF_Detalhe_Solicitacao_Compra_Usuario>(*this);
-    ui::Application::instance().adopt(editor_);
-    F_Detalhe_Solicitacao_Compra_Usuario = editor_;
+    ui::Application::instance().adopt(editor_.get());
+    F_Detalhe_Solicitacao_Compra_Usuario = editor_.get();
 }
 
 void TF_Solicitacao_Compra_Usuario::FormDestroy() {
     TF_EntryGrid5::FormDestroy();
-    auto* editor = std::exchange(editor_, nullptr);
-    if (editor) editor->release();
+    editor_.reset();
 }
 
 void TF_Solicitacao_Compra_Usuario::B_NovoClick() {
@@ -928,9 +926,8 @@ void TF_Solicitacao_Compra_Usuario::B_PrintClick() {
 }
 
 void TF_Solicitacao_Compra_Usuario::b_legendaClick() {
-    auto* legenda = ui::Form::create<TF_Solicitacao_Compra2_Novo_Legenda>();
-    ui::Application::instance().adopt(legenda);
-    const auto release = qScopeGuard([legenda] { legenda->release(); });
+    const auto legenda = ui::Form::create<TF_Solicitacao_Compra2_Novo_Legenda>();
+    ui::Application::instance().adopt(legenda.get());
     legenda->showModal();
 }
 

@@ -64,7 +64,7 @@ public:
     static QColor corDaSituacao(const QCheckBox* box);
 
     // The editor of this browser's requests, made when the window is created.
-    TF_Detalhe_Solicitacao_Compra_Usuario* editor() const { return editor_; }
+    TF_Detalhe_Solicitacao_Compra_Usuario* editor() const { return editor_.get(); }
 
     // True when the material is blocked: its latest blocking entry, or without entries its own
     // situation, says "B".
@@ -124,7 +124,8 @@ private:
     void askAboutPending(TF_Detalhe_Solicitacao_Compra_Usuario& editor);
     db::Field& campo(const char* name) const;
 
-    TF_Detalhe_Solicitacao_Compra_Usuario* editor_ = nullptr;
+    // Released with the browser (FormDestroy).
+    ui::FormPtr<TF_Detalhe_Solicitacao_Compra_Usuario> editor_;
     ui::GridColumn* colunaTitulo_ = nullptr;
     bool tituloDescendente_ = false;
 };

@@ -19,14 +19,15 @@ protected:
         dialog = ui::Form::create<errors::TF_Erro>();
     }
     void TearDown() override {
-        dialog->release();
+        dialog.reset();
         HostDatabaseTest::TearDown();
     }
     static std::exception_ptr error(const QString& message) {
         return std::make_exception_ptr(db::DatabaseError(message));
     }
     void noteInconsistency(int empresa, const QString& especie, const QString& descricao) {
-        run("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(:e, :d, :c, :es, :doc, :desc); END;",
+        run("BEGIN KELMO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(:e, :d, :c, :es, :doc, "
+            ":desc); END;",
             {{"e", empresa},
              {"d", db::makeDateTime(QDate(2026, 12, 1))},
              {"c", 77},
@@ -41,7 +42,7 @@ protected:
             QTest::mouseClick(dialog->SpeedButton1, Qt::LeftButton);
         });
     }
-    errors::TF_Erro* dialog = nullptr;
+    ui::FormPtr<errors::TF_Erro> dialog;
     QString shown;
 };
 
@@ -62,14 +63,15 @@ TEST_F(ErrorDialog, ShowsTheDatabasesReadableTextAndCopiesBothTexts) {
     dialog->Copiarinformaestcnicas1->click();
     EXPECT_EQ(QApplication::clipboard()->text(),
               "****** Mensagem Exibida ******\r\nO campo QUANTIDADE é de preenchimento obrigatório.\r\n\r\n"
-              "****** Mensagem Técnica ******\r\n" + raw + "\r\n");
+              "****** Mensagem Técnica ******\r\n" +
+                  raw + "\r\n");
 
     // An unknown message comes back unchanged; Enter in the memo closes the dialog.
     {
         DialogAnswerer answers;
         answers.onWindow("F_Erro", [this](QWidget*) {
             shown = dialog->Memo1->toPlainText();
-            press(dialog, Qt::Key_Return);
+            press(dialog.get(), Qt::Key_Return);
         });
         dialog->Translate(error("erro ctb_online em minúsculas"));  // the marker is case-sensitive
     }

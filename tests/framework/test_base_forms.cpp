@@ -58,15 +58,15 @@ protected:
         form = ui::Form::create<Window<Base>>();
         form->show();
     }
-    void TearDown() override { form->release(); }
-    Window<Base>* form;
+    void TearDown() override { form.reset(); }
+    ui::FormPtr<Window<Base>> form;
 };
 
 using Generations = ::testing::Types<framework::TF_Single_Form, framework::TF_Single_Form5>;
 TYPED_TEST_SUITE(BaseFormTest, Generations);
 
 TYPED_TEST(BaseFormTest, EnterMovesToTheNextFieldAndWrapsTheGridsColumns) {
-    auto* f = this->form;
+    auto* f = this->form.get();
     focus(f->first);
     press(f, Qt::Key_Return);
     EXPECT_EQ(f->focusWidget(), f->memo);
@@ -87,7 +87,7 @@ TYPED_TEST(BaseFormTest, EnterMovesToTheNextFieldAndWrapsTheGridsColumns) {
 }
 
 TYPED_TEST(BaseFormTest, EscRunsTheDescendantsCloseButton) {
-    auto* f = this->form;
+    auto* f = this->form.get();
     focus(f->first);
     f->closes = false;
     press(f, Qt::Key_Escape);
@@ -100,7 +100,7 @@ TYPED_TEST(BaseFormTest, EscRunsTheDescendantsCloseButton) {
 }
 
 TYPED_TEST(BaseFormTest, ClickingTheCloseButtonLeavesTheFocusInTheFieldBeingEdited) {
-    auto* f = this->form;
+    auto* f = this->form.get();
     f->closes = false;
     focus(f->first);
     QTest::mouseClick(f->B_Sair, Qt::LeftButton);
@@ -114,20 +114,20 @@ TYPED_TEST(BaseFormTest, ClickingTheCloseButtonLeavesTheFocusInTheFieldBeingEdit
 }
 
 TEST(EnterInAMemo, MovesOnInTheFirstGenerationAndBreaksTheLineInTheSecond) {
-    auto* one = ui::Form::create<Window<framework::TF_Single_Form>>();
-    auto* five = ui::Form::create<Window<framework::TF_Single_Form5>>();
+    auto one = ui::Form::create<Window<framework::TF_Single_Form>>();
+    auto five = ui::Form::create<Window<framework::TF_Single_Form5>>();
     one->show();
     five->show();
     type(one->memo, "abc");
-    press(one, Qt::Key_Return);
+    press(one.get(), Qt::Key_Return);
     EXPECT_EQ(one->focusWidget(), one->grid);
     EXPECT_EQ(one->memo->toPlainText(), "abc");
     type(five->memo, "abc");
-    press(five, Qt::Key_Return);
+    press(five.get(), Qt::Key_Return);
     EXPECT_EQ(five->focusWidget(), five->memo);
     EXPECT_EQ(five->memo->toPlainText(), "abc\n");
-    one->release();
-    five->release();
+    one.reset();
+    five.reset();
 }
 
 // The browse windows' "Exportar..." stands after "&Imprime" (in the consult form, whose menu holds no
@@ -135,8 +135,8 @@ TEST(EnterInAMemo, MovesOnInTheFirstGenerationAndBreaksTheLineInTheSecond) {
 TEST(ExportItem, StandsAfterPrintAndFollowsTheDataModulesLanguage) {
     session::TDataModule_Library module;
     session::DataModule_Library = &module;
-    auto* entry = ui::Form::create<framework::TF_EntryGrid5>();
-    auto* consult = ui::Form::create<framework::TF_Consult_Form5>();
+    auto entry = ui::Form::create<framework::TF_EntryGrid5>();
+    auto consult = ui::Form::create<framework::TF_Consult_Form5>();
     const QList<QAction*> entryItems = entry->PopupMenu1->actions();
     EXPECT_EQ(entryItems.indexOf(entry->Exportar1), entryItems.indexOf(entry->Imprime1) + 1);
     const QList<QAction*> consultItems = consult->PopupMenu3->actions();
@@ -152,8 +152,8 @@ TEST(ExportItem, StandsAfterPrintAndFollowsTheDataModulesLanguage) {
         EXPECT_EQ(consult->Exportar1->text(), c.caption);
         EXPECT_EQ(entry->Imprime1->text(), c.print);
     }
-    entry->release();
-    consult->release();
+    entry.reset();
+    consult.reset();
     session::DataModule_Library = nullptr;
 }
 

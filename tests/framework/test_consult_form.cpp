@@ -59,7 +59,7 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
-        form->release();
+        form.reset();
         ui::Application::instance().setExceptionHandler(previousHandler);
         HostDatabaseTest::TearDown();
     }
@@ -73,7 +73,7 @@ protected:
         return form->Q_Consulta.fieldByName("Nome Função").asString();
     }
 
-    Consult* form = nullptr;
+    ui::FormPtr<Consult> form;
     QStringList errors;
     ui::Application::ExceptionHandler previousHandler;
 };

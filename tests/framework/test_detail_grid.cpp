@@ -102,7 +102,7 @@ protected:
         form = ui::Form::create<FamilyEditor>(&source);
     }
     void TearDown() override {
-        form->release();
+        form.reset();
         table.close();
         HostDatabaseTest::TearDown();
     }
@@ -135,7 +135,7 @@ protected:
     db::Query table;
     db::UpdateSql updates;
     db::DataSource source;
-    FamilyEditor* form = nullptr;
+    ui::FormPtr<FamilyEditor> form;
     QString refusedName;
     QString other;
 };
@@ -162,7 +162,7 @@ TEST_F(DetailGridTest, SaveRollsBackTheCallersTransactionOnFailureAndCommitsItOn
         EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);  // FirstTabField
         type(form->DBEdit1, "7");
         type(form->DBEdit2, "Proibido");
-        press(form, Qt::Key_S, Qt::ControlModifier);  // the typed name reaches the rule without leaving
+        press(form.get(), Qt::Key_S, Qt::ControlModifier);  // the typed name reaches the rule without leaving
         EXPECT_EQ(spy.messages, QStringList{"Nome recusado"});
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(table.state(), db::DatasetState::Insert);
@@ -173,7 +173,7 @@ TEST_F(DetailGridTest, SaveRollsBackTheCallersTransactionOnFailureAndCommitsItOn
         // Posted, but the insert fails in the database: the record becomes editable again.
         retype(form->DBEdit1, "1");
         retype(form->DBEdit2, "Pneumaticos");
-        press(form, Qt::Key_S, Qt::ControlModifier);
+        press(form.get(), Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(spy.messages.size(), 2);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(table.state(), db::DatasetState::Edit);
@@ -184,7 +184,7 @@ TEST_F(DetailGridTest, SaveRollsBackTheCallersTransactionOnFailureAndCommitsItOn
         database.startTransaction();
         run("INSERT INTO KELMO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (9, 'Do chamador')");
         retype(form->DBEdit1, "7");
-        press(form, Qt::Key_S, Qt::ControlModifier);
+        press(form.get(), Qt::Key_S, Qt::ControlModifier);
         expectClosed();
     });
     form->NovoRegistro(table);
@@ -209,12 +209,12 @@ TEST_F(DetailGridTest, NovoSavesAndStartsTheNextRecordInTheSameWindow) {
     whenShown(answers, [&] {
         type(form->DBEdit1, "7");
         type(form->DBEdit2, "Pneumaticos");
-        press(form, Qt::Key_Insert);
+        press(form.get(), Qt::Key_Insert);
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(table.state(), db::DatasetState::Insert);
         EXPECT_EQ(form->shows, 2);  // prepared again as on opening
         EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);
-        press(form, Qt::Key_Escape);  // the new, empty record is discarded without a question
+        press(form.get(), Qt::Key_Escape);  // the new, empty record is discarded without a question
         expectClosed();
     });
     form->NovoRegistro(table);
@@ -246,7 +246,7 @@ TEST_F(DetailGridTest, AFailingExitCheckOrUnconvertibleTextStopsTheSaveInTheFiel
                 if (table.fieldByName("CODIGO_FAMILIA").asInteger() <= 0) throw ui::Error("Código inválido");
             });
             retype(form->DBEdit1, c.typed);
-            press(form, Qt::Key_S, Qt::ControlModifier);
+            press(form.get(), Qt::Key_S, Qt::ControlModifier);
             ASSERT_EQ(spy.messages.size(), 1);
             EXPECT_TRUE(spy.messages[0].contains(c.message)) << spy.messages[0].toStdString();
             EXPECT_EQ(exits, c.exitsRun);
@@ -257,7 +257,7 @@ TEST_F(DetailGridTest, AFailingExitCheckOrUnconvertibleTextStopsTheSaveInTheFiel
 
             // Corrected, the field's own check runs once more and the save goes through.
             retype(form->DBEdit1, "5");
-            press(form, Qt::Key_S, Qt::ControlModifier);
+            press(form.get(), Qt::Key_S, Qt::ControlModifier);
             EXPECT_EQ(exits, c.exitsRun + 1);
             expectClosed();
         });
@@ -295,7 +295,7 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksWhetherToSave) {
         whenShown(answers, [&] {
             retype(form->DBEdit2, "Eletronicos");
             focus(form->DBEdit1);
-            press(form, Qt::Key_Escape);
+            press(form.get(), Qt::Key_Escape);
             if (!c.staysOpen) expectClosed();
         });
         answers.answer(kQuestion, ui::MsgKind::Confirmation, c.answer);
@@ -304,7 +304,7 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksWhetherToSave) {
                 EXPECT_TRUE(form->isVisible());
                 EXPECT_EQ(table.state(), db::DatasetState::Edit);
                 EXPECT_EQ(table.fieldByName("NOME").asString(), "Eletronicos");
-                press(form, Qt::Key_Escape);
+                press(form.get(), Qt::Key_Escape);
                 expectClosed();
             });
             answers.answer(kQuestion, ui::MsgKind::Confirmation, "&Não");
@@ -323,7 +323,7 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksWhetherToSave) {
         DialogAnswerer typed;
         whenShown(typed, [&] {
             retype(form->DBEdit2, "Pneumaticos");
-            press(form, Qt::Key_Escape);
+            press(form.get(), Qt::Key_Escape);
             expectClosed();
         });
         typed.answer(kQuestion, ui::MsgKind::Confirmation, "&Sim");
@@ -335,7 +335,7 @@ TEST_F(DetailGridTest, ClosingWithChangesAsksWhetherToSave) {
     // Opened and closed unchanged: nothing is asked.
     DialogAnswerer answers;
     whenShown(answers, [&] {
-        press(form, Qt::Key_Escape);
+        press(form.get(), Qt::Key_Escape);
         expectClosed();
     });
     form->AlteraRegistro(table);
@@ -364,12 +364,12 @@ TEST_F(DetailGridTest, TextThatDoesNotConvertIsAskedAboutAndNeverKeepsTheUserIn)
             if (c.byButton)
                 QTest::mouseClick(form->B_Sair, Qt::LeftButton);
             else
-                press(form, Qt::Key_Escape);
+                press(form.get(), Qt::Key_Escape);
             if (!c.staysOpen) return expectClosed();
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->focusWidget(), form->DBEdit1);
             EXPECT_EQ(form->DBEdit1->text(), "abc");
-            press(form, Qt::Key_Escape);
+            press(form.get(), Qt::Key_Escape);
             expectClosed();
         });
         answers.answer(kQuestion, ui::MsgKind::Confirmation, c.answer);
@@ -458,8 +458,8 @@ TEST_F(DetailGridTest, ViewOnlyOpeningsLockTheSaveCommandsAndTheNextOpeningResto
 
             retype(form->DBEdit2, "Mudado");
             focus(form->DBEdit1);
-            press(form, Qt::Key_S, Qt::ControlModifier);  // nothing to save with
-            press(form, Qt::Key_Escape);                  // and nothing asked
+            press(form.get(), Qt::Key_S, Qt::ControlModifier);  // nothing to save with
+            press(form.get(), Qt::Key_Escape);                  // and nothing asked
             expectClosed();
         });
         form->AlteraRegistro(table);
@@ -477,7 +477,7 @@ TEST_F(DetailGridTest, ViewOnlyOpeningsLockTheSaveCommandsAndTheNextOpeningResto
         for (QObject* o : locked) EXPECT_TRUE(enabled(o)) << o->objectName().toStdString();
         EXPECT_FALSE(form->B_Anexo->isEnabled());  // disabled before the first lock, so still disabled
         EXPECT_FALSE(form->DBGrid1->readOnly());
-        press(form, Qt::Key_Escape);
+        press(form.get(), Qt::Key_Escape);
         expectClosed();
     });
     form->NovoRegistro(table);
@@ -498,8 +498,8 @@ TEST_F(DetailGridTest, AConsultWindowNeverAsksNorSavesAndDisablesSavingWhileShow
             EXPECT_EQ(table.state(), db::DatasetState::Browse);
             retype(form->DBEdit2, "Mudado");
             if (leaveField) focus(form->DBEdit1);
-            press(form, Qt::Key_S, Qt::ControlModifier);
-            press(form, Qt::Key_Escape);
+            press(form.get(), Qt::Key_S, Qt::ControlModifier);
+            press(form.get(), Qt::Key_Escape);
             expectClosed();
         });
         form->ConsultaRegistro(table);
@@ -516,11 +516,11 @@ TEST_F(DetailGridTest, AConsultWindowNeverAsksNorSavesAndDisablesSavingWhileShow
 TEST_F(DetailGridTest, EnterMovesOnExceptInAMemoAndWrapsTheGridsColumns) {
     form->show();
     focus(form->DBEdit1);
-    press(form, Qt::Key_Return);
+    press(form.get(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form->DBEdit2);
 
     type(form->Memo1, "abc");
-    press(form, Qt::Key_Return);
+    press(form.get(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form->Memo1);
     EXPECT_EQ(form->Memo1->toPlainText(), "abc\n");
 
@@ -528,7 +528,7 @@ TEST_F(DetailGridTest, EnterMovesOnExceptInAMemoAndWrapsTheGridsColumns) {
     form->DBGrid1->setSelectedIndex(1);
     ASSERT_TRUE(form->DBGrid1->currentIndex().isValid());
     ASSERT_EQ(form->DBGrid1->selectedIndex(), 1);
-    press(form, Qt::Key_Return);
+    press(form.get(), Qt::Key_Return);
     EXPECT_EQ(form->DBGrid1->selectedIndex(), 0);  // from the last column back to the first
     EXPECT_EQ(QApplication::focusWidget(), form->DBGrid1);
 }
@@ -537,7 +537,7 @@ TEST(DetailGridCaptions, FollowTheDataModulesLanguage) {
     session::TDataModule_Library module;
     session::DataModule_Library = &module;
     module.siLangDispatcher_Main.setActiveLanguage(3);  // a window made afterwards starts in English
-    auto* form = ui::Form::create<framework::TF_DetailGrid2>();
+    auto form = ui::Form::create<framework::TF_DetailGrid2>();
     EXPECT_EQ(form->Novo1->text(), "&New");
     struct Case {
         int language;
@@ -559,7 +559,7 @@ TEST(DetailGridCaptions, FollowTheDataModulesLanguage) {
         EXPECT_EQ(form->B_Novo->text(), "&Novo");
         EXPECT_EQ(form->B_Sair->text(), "&Sair");
     }
-    form->release();
+    form.reset();
     session::DataModule_Library = nullptr;
 }
 

@@ -110,7 +110,7 @@ protected:
             [this](std::exception_ptr e) { errors << ui::exceptionMessage(e); });
     }
     void TearDown() override {
-        if (form) form->release();
+        form.reset();
         ui::Application::instance().setExceptionHandler(previousHandler);
         HostDatabaseTest::TearDown();
     }
@@ -134,7 +134,7 @@ protected:
         if (!form) form = ui::Form::create<Browser>();
         form->show();
         QApplication::processEvents();
-        return form;
+        return form.get();
     }
     QStringList statement() const { return form->MainTable.sql().lines(); }
     QString firstName() {
@@ -156,7 +156,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    Browser* form = nullptr;
+    ui::FormPtr<Browser> form;
     QStringList errors;
     ui::Application::ExceptionHandler previousHandler;
 };
@@ -184,10 +184,9 @@ TEST_F(EntryGrid, PermissionsOfTheUserEnableTheCommandsAndTheirShortcuts) {
         EXPECT_EQ(form->NO_Delete, c.noDelete == 1);
         EXPECT_EQ(buttons(), c.expected);
         EXPECT_EQ(menuItems(), c.expected);
-        press(form, Qt::Key_Insert);
+        press(form.get(), Qt::Key_Insert);
         EXPECT_EQ(form->log.contains("B_NovoClick"), c.expected.novo);
-        form->release();
-        form = nullptr;
+        form.reset();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
@@ -215,8 +214,7 @@ TEST_F(EntryGrid, AnEmptyListDisablesChangeDeleteAndPrintUntilRowsCome) {
         form->MainTable.deleteRecord();  // a cached delete of the only row
         EXPECT_EQ(buttons(), (Commands{true, false, false, false}));
         EXPECT_EQ(menuItems(), buttons());
-        form->release();
-        form = nullptr;
+        form.reset();
     }
 }
 
@@ -253,7 +251,7 @@ TEST_F(EntryGrid, MenuShortcutsRunTheButtonsHandlers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handler);
         form->log.clear();
-        press(form, c.key, c.modifiers);
+        press(form.get(), c.key, c.modifiers);
         EXPECT_EQ(form->log, QStringList{c.handler});
     }
     EXPECT_FALSE(form->isVisible());  // Alt+F4 closed the window
@@ -526,7 +524,7 @@ TEST_F(EntryGrid, ExportWritesTheListToTheFileChosenAndAFileThatCannotBeWrittenR
         ui::ExportTarget{dir.filePath("lista.csv"), ui::ExportFormat::Csv};
     int reports = 0;
     form->exportDialogs.askTarget = [&](QWidget* parent, const QString& name) {
-        EXPECT_EQ(parent, form);
+        EXPECT_EQ(parent, form.get());
         suggested = name;
         return target;
     };

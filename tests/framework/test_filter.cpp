@@ -58,7 +58,7 @@ protected:
     // must follow. Returns the dialog's OK.
     bool filter(const std::vector<Criterion>& criteria, const QString& message = {},
                 std::function<void(TF_FiltroGlobal2*)> act = {}) {
-        auto* dialog = ui::Form::create<TF_FiltroGlobal2>();
+        auto dialog = ui::Form::create<TF_FiltroGlobal2>();
         db::Query& rows = dialog->Q_Criterio;
         rows.close();
         rows.open();
@@ -80,7 +80,7 @@ protected:
         }
         EXPECT_TRUE(dialog->ParametersValues.isEmpty());
         const bool ok = dialog->OK;
-        dialog->release();
+        dialog.reset();
         return ok;
     }
 
@@ -300,7 +300,7 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
-        dialog->release();
+        dialog.reset();
         HostDatabaseTest::TearDown();
     }
     void add(const Criterion& c) {
@@ -312,7 +312,7 @@ protected:
     }
     QString value(const char* name) const { return dialog->Q_Criterio.fieldByName(name).asString(); }
 
-    TF_FiltroGlobal2* dialog = nullptr;
+    ui::FormPtr<TF_FiltroGlobal2> dialog;
 };
 
 TEST_F(FilterControlsTest, TheOperatorDecidesWhichValuesStayAndWhichBoxesTakeText) {

@@ -190,8 +190,7 @@ TEST_F(Library, ARolePasswordAStatementCannotCarryIsRefusedAndTheRoleStatementIs
 TEST_F(Library, LibExitReleasesEveryWindowAndTheSharedObjects) {
     handOff();
     host::ensureLoaded();
-    auto* modeless = ui::Form::create<ui::Form>();
-    ui::Application::instance().adopt(modeless);
+    ui::Form* modeless = ui::Application::instance().adopt(ui::Form::create<ui::Form>());
     modeless->show();
     QPointer<ui::Form> window(modeless);
     QPointer<errors::TF_Erro> dialog(errors::F_Erro);

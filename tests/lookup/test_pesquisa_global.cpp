@@ -19,7 +19,7 @@ protected:
         dialog = ui::Form::create<lookup::TF_PesquisaGlobal2>();
     }
     void TearDown() override {
-        dialog->release();
+        dialog.reset();
         LookupTest::TearDown();
     }
     QVariant open(const QString& sql, const std::function<void()>& steps, int defaultField = 2,
@@ -32,7 +32,7 @@ protected:
         const Watchdog watchdog;
         return dialog->Open(sql, 1, defaultField, 1, style);
     }
-    lookup::TF_PesquisaGlobal2* dialog = nullptr;
+    ui::FormPtr<lookup::TF_PesquisaGlobal2> dialog;
 };
 
 TEST_F(PesquisaGlobal2, SearchesWithoutQuickAcceptanceAndKeepsARowid) {
@@ -45,13 +45,13 @@ TEST_F(PesquisaGlobal2, SearchesWithoutQuickAcceptanceAndKeepsARowid) {
         EXPECT_EQ(dialog->ComboBox1->currentText(), "Descrição");
         EXPECT_TRUE(dialog->DBGrid1->columnByFieldName("ROWID")->visible());
         dialog->Word_Search->setText("bruno");
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
         // One row found: the dialog stays, with the focus moved to the grid.
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(focused(), dialog->DBGrid1);
         EXPECT_EQ(dialog->Query.recordCount(), 1);
         EXPECT_EQ(dialog->Query.fieldByName("Código").asInteger(), 4);
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
     });
     EXPECT_EQ(chosen.toString(),
               value("select rowid from kelmo_fis.empresa where codigo_empresa = 4").toString());
@@ -75,9 +75,9 @@ TEST_F(PesquisaGlobal2, WithoutTheSearchBarTheGridHasTheFocus) {
         [&] {
             EXPECT_TRUE(dialog->Panel1->isHidden());
             EXPECT_EQ(focused(), dialog->DBGrid1);
-            press(dialog, Qt::Key_F3);
+            press(dialog.get(), Qt::Key_F3);
             EXPECT_EQ(dialog->Query.recordCount(), 7);
-            press(dialog, Qt::Key_Return);
+            press(dialog.get(), Qt::Key_Return);
         },
         2, lookup::pgSingle);
     EXPECT_EQ(chosen.toInt(), 1);
@@ -101,7 +101,7 @@ TEST_F(PesquisaGlobal2, TheDefaultOperatorCountsFromContendo) {
         DialogAnswerer answers;
         answers.onWindow("F_PesquisaGlobal2", [&](QWidget*) {
             dialog->Word_Search->setText(c.word);
-            press(dialog, Qt::Key_Return);
+            press(dialog.get(), Qt::Key_Return);
             codes = values(dialog->Query, "Código");
             dialog->B_Cancela->click();
         });
@@ -124,7 +124,7 @@ protected:
         dialog = ui::Form::create<lookup::TF_PesquisaGlobal>();
     }
     void TearDown() override {
-        dialog->release();
+        dialog.reset();
         LookupTest::TearDown();
     }
     QVariant open(const QString& sql, bool wordSearch, const std::function<void()>& steps,
@@ -148,7 +148,7 @@ protected:
         return chosen;
     }
     QStringList listed(const QString& field) { return values(dialog->Query, field); }
-    lookup::TF_PesquisaGlobal* dialog = nullptr;
+    ui::FormPtr<lookup::TF_PesquisaGlobal> dialog;
     // Answers the dialogs that the steps open over the search dialog.
     DialogAnswerer* current = nullptr;
 };
@@ -169,9 +169,9 @@ TEST_F(PesquisaGlobal, BindsTheWordInUpperCaseByTheMatchMode) {
         open(kPorPalavra, true, [&] {
             EXPECT_EQ(focused(), dialog->Word_Search);
             EXPECT_EQ(dialog->Query.recordCount(), 7);  // the empty word lists everything
-            (dialog->*c.mode)->setChecked(true);
+            (dialog.get()->*c.mode)->setChecked(true);
             dialog->Word_Search->setText(" ana ");
-            press(dialog, Qt::Key_Return);
+            press(dialog.get(), Qt::Key_Return);
             EXPECT_EQ(focused(), dialog->DBGrid1);
             EXPECT_EQ(dialog->Query.paramByName("WordSearch").asString(), c.pattern);
             EXPECT_EQ(listed("Código"), c.codes);
@@ -184,7 +184,7 @@ TEST_F(PesquisaGlobal, BindsTheWordInUpperCaseByTheMatchMode) {
 TEST_F(PesquisaGlobal, AFreshDialogFindsTheWordAnywhereInTheText) {
     open(kPorPalavra, true, [&] {
         dialog->Word_Search->setText("ana");
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
         EXPECT_EQ(listed("Código"), QStringList({"1", "2", "3", "5"}));
     });
 }
@@ -199,7 +199,7 @@ TEST_F(PesquisaGlobal, WithoutWordSearchTheCallersParameterStays) {
         EXPECT_FALSE(dialog->Pesquisar1->isEnabled());
         EXPECT_EQ(focused(), dialog->DBGrid1);
         EXPECT_EQ(listed("Código"), QStringList({"3"}));
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
     });
     EXPECT_EQ(chosen.toString(), "Juliana Paes");
     EXPECT_FALSE(dialog->Query.active());
@@ -212,7 +212,7 @@ TEST_F(PesquisaGlobal, KeepsEveryValueOfTheRowAcceptedLast) {
     });
     open(kEmpresas, false, [&] {
         dialog->Query.locate("Código", {2});
-        press(dialog, Qt::Key_Escape);
+        press(dialog.get(), Qt::Key_Escape);
     });
     EXPECT_EQ(dialog->GetResults(1).toInt(), 5);
     EXPECT_EQ(dialog->GetResults(2).toString(), "Mariana Lopes");
@@ -222,7 +222,7 @@ TEST_F(PesquisaGlobal, KeepsEveryValueOfTheRowAcceptedLast) {
 TEST_F(PesquisaGlobal, TitleClicksAlternateTheOrderAndKeepTheCondition) {
     open(kPorPalavra, true, [&] {
         dialog->Word_Search->setText("ana");
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
         const QStringList ascending = {"Ana Maria", "Juliana Paes", "MARIANA TEIXEIRA", "Mariana Lopes"};
         clickTitle(dialog->DBGrid1, 1);
         EXPECT_EQ(listed("Descrição"), ascending);

@@ -22,7 +22,7 @@ protected:
         dialog = ui::Form::create<lookup::TF_PesquisaGlobal5>();
     }
     void TearDown() override {
-        dialog->release();
+        dialog.reset();
         LookupTest::TearDown();
     }
 
@@ -47,7 +47,7 @@ protected:
         (mode ? mode : dialog->RadioMaiuscula)->setChecked(true);
         focus(dialog->Word_Search);
         dialog->Word_Search->setText(word);  // the test keyboard knows no accents
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
     }
 
     QStringList listed(const QString& field) { return values(dialog->Query, field); }
@@ -58,7 +58,7 @@ protected:
         return n;
     }
 
-    lookup::TF_PesquisaGlobal5* dialog = nullptr;
+    ui::FormPtr<lookup::TF_PesquisaGlobal5> dialog;
 };
 
 TEST_F(PesquisaGlobal5, CancellingOrAcceptingAnEmptyListGivesNull) {
@@ -70,7 +70,7 @@ TEST_F(PesquisaGlobal5, CancellingOrAcceptingAnEmptyListGivesNull) {
     for (const auto& [name, how] : ways) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(db::isNull(open(kEmpresas, [&] {
-            how(dialog);
+            how(dialog.get());
             EXPECT_FALSE(dialog->isVisible());
         })));
         EXPECT_FALSE(dialog->Query.active());
@@ -103,7 +103,7 @@ TEST_F(PesquisaGlobal5, AcceptsTheCurrentRowByEnterDoubleClickOrOk) {
         SCOPED_TRACE(name);
         const QVariant chosen = open(kEmpresas, [&] {
             dialog->Query.locate("Código", {4});
-            how(dialog);
+            how(dialog.get());
         });
         EXPECT_EQ(chosen.toInt(), 4);
     }
@@ -194,7 +194,7 @@ TEST_F(PesquisaGlobal5, CaseModesDecideHowTheWordMeetsTheText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word.toStdString());
         open(kEmpresas, [&] {
-            search("Descrição", c.word, "Contendo", dialog->*c.mode);
+            search("Descrição", c.word, "Contendo", dialog.get()->*c.mode);
             EXPECT_EQ(listed("Descrição"), c.found);
         });
     }
@@ -303,7 +303,7 @@ TEST_F(PesquisaGlobal5, AComparisonOnANumberOrDateFindsNothingForAWordThatIsNone
                 const QVariant chosen = open(
                     kOrdens,
                     [&] {
-                        search(column.name, column.word, c.op, dialog->*mode);
+                        search(column.name, column.word, c.op, dialog.get()->*mode);
                         if (dialog->isVisible()) codes = listed("Código");
                     },
                     3);
@@ -317,7 +317,7 @@ TEST_F(PesquisaGlobal5, AComparisonOnANumberOrDateFindsNothingForAWordThatIsNone
                 open(
                     kOrdens,
                     [&] {
-                        search(column.name, column.notOne, c.op, dialog->*mode);
+                        search(column.name, column.notOne, c.op, dialog.get()->*mode);
                         stayed = dialog->isVisible();
                         EXPECT_TRUE(dialog->Query.isEmpty());
                         EXPECT_EQ(focused(), dialog->DBGrid1);
@@ -391,7 +391,7 @@ TEST_F(PesquisaGlobal5, TheWordCaseModeAndButtonSurviveToTheNextOpen) {
         dialog->RadioIdentico->setChecked(true);
         retype(dialog->Word_Search, "Ma");
         EXPECT_TRUE(dialog->B_Localiza->isEnabled());
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
         EXPECT_EQ(listed("Código").size(), 2);
     });
     open(kOrdens, [&] {
@@ -404,7 +404,7 @@ TEST_F(PesquisaGlobal5, TheWordCaseModeAndButtonSurviveToTheNextOpen) {
         EXPECT_EQ(linesStartingWith("WHERE "), 0);
         focus(dialog->Word_Search);
         dialog->Word_Search->selectAll();
-        press(dialog, Qt::Key_Backspace);
+        press(dialog.get(), Qt::Key_Backspace);
         EXPECT_FALSE(dialog->B_Localiza->isEnabled());
     });
 }
@@ -417,7 +417,7 @@ TEST_F(PesquisaGlobal5, WithoutTheSearchBarF3DoesNothingAndTheGridHasTheFocus) {
             EXPECT_TRUE(dialog->B_Localiza->isHidden());
             EXPECT_EQ(focused(), dialog->DBGrid1);
             EXPECT_EQ(dialog->Tag, 0);
-            press(dialog, Qt::Key_F3);
+            press(dialog.get(), Qt::Key_F3);
             EXPECT_EQ(linesStartingWith("WHERE "), 0);
             EXPECT_EQ(dialog->Query.recordCount(), 7);
         },
@@ -428,7 +428,7 @@ TEST_F(PesquisaGlobal5, WithoutTheSearchBarF3DoesNothingAndTheGridHasTheFocus) {
         EXPECT_EQ(dialog->Tag, 1);
         dialog->ComboBox1->setCurrentText("Descrição");
         dialog->Word_Search->setText("ana");
-        press(dialog, Qt::Key_F3);
+        press(dialog.get(), Qt::Key_F3);
         EXPECT_EQ(linesStartingWith("WHERE "), 1);
     });
 }
@@ -444,7 +444,7 @@ TEST_F(PesquisaGlobal5, ARefusedStatementFailsOpenAndARefusedSearchKeepsTheDialo
         dialog->ComboBox1->setCurrentIndex(-1);  // no column to search
         focus(dialog->Word_Search);
         dialog->Word_Search->setText("bomba");
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
         EXPECT_EQ(errors.size(), 1);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -478,7 +478,7 @@ TEST_F(PesquisaGlobal5, TheDefaultOperatorIsPreselectedByItsPlaceAndSearchesAsIt
         answers.onWindow("F_PesquisaGlobal5", [&](QWidget*) {
             EXPECT_EQ(dialog->ComboBox2->currentText(), c.name);
             dialog->Word_Search->setText(c.word);
-            press(dialog, Qt::Key_Return);
+            press(dialog.get(), Qt::Key_Return);
             if (!dialog->isVisible()) return;
             codes = listed("Código");
             dialog->B_Cancela->click();

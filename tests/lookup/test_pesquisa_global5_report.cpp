@@ -19,7 +19,7 @@ protected:
         dialog = ui::Form::create<lookup::TF_PesquisaGlobal5Report>();
     }
     void TearDown() override {
-        dialog->release();
+        dialog.reset();
         LookupTest::TearDown();
     }
 
@@ -65,7 +65,7 @@ protected:
         return users;
     }
 
-    lookup::TF_PesquisaGlobal5Report* dialog = nullptr;
+    ui::FormPtr<lookup::TF_PesquisaGlobal5Report> dialog;
     DialogAnswerer* current = nullptr;
 };
 
@@ -157,7 +157,7 @@ TEST_F(PesquisaGlobal5Report, SelectAllNoneAndInvertWalkTheShownRows) {
         dialog->Word_Search->setText("a");
         dialog->ComboBox1->setCurrentText("Usuário");
         dialog->ComboBox2->setCurrentText("Finalizado");
-        press(dialog, Qt::Key_F3);
+        press(dialog.get(), Qt::Key_F3);
         EXPECT_EQ(shownUsers(), QStringList({"ANA", "CARLA", "DORA", "ZECA"}));
         dialog->Query.setRecNo(2);
         dialog->btnSelecionarTodos->click();
@@ -169,7 +169,7 @@ TEST_F(PesquisaGlobal5Report, SelectAllNoneAndInvertWalkTheShownRows) {
         EXPECT_EQ(ticked(), QStringList({"ANA", "DORA", "ZECA"}));
         EXPECT_EQ(dialog->Query.recNo(), 2);  // back on the row it started from
         focus(view());
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
     });
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(*list, QStringList({"ANA", "DORA", "ZECA"}));
@@ -186,7 +186,7 @@ TEST_F(PesquisaGlobal5Report, OneValueWithoutMultipleSelection) {
         EXPECT_FALSE(dialog->cxGrid1DBTableView1->column(3).visible());
         dialog->Query.locate("Usuário", {"DORA"});
         focus(view());
-        press(dialog, Qt::Key_Return);
+        press(dialog.get(), Qt::Key_Return);
     });
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(*list, QStringList({"Dora Melo"}));
@@ -203,7 +203,7 @@ TEST_F(PesquisaGlobal5Report, CancellingResetsTheParameters) {
     multiSelect(kUsuariosMarcaveis);
     dialog->parametrosPesquisa.ResultField = 2;
     dialog->parametrosPesquisa.DefaultField = 1;
-    EXPECT_EQ(open([&] { press(dialog, Qt::Key_Escape); }), nullptr);
+    EXPECT_EQ(open([&] { press(dialog.get(), Qt::Key_Escape); }), nullptr);
     const lookup::TParametrosPesquisa& p = dialog->parametrosPesquisa;
     EXPECT_TRUE(p.Sql.isEmpty());
     EXPECT_EQ(p.ResultField.toInt(), 1);

@@ -16,6 +16,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <vector>
 
 using Browser = purchase_requests::TF_Solicitacao_Compra_Usuario;
 using Editor = purchase_requests::TF_Detalhe_Solicitacao_Compra_Usuario;
@@ -66,15 +67,16 @@ protected:
         login("ANA");
         run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "F_SOLICITACAO_COMPRA_USUARIO"}});
         db::formatSettings() = db::FormatSettings();
-        lookup::F_PesquisaGlobal5 = ui::Form::create<lookup::TF_PesquisaGlobal5>();
+        searchDialog = ui::Form::create<lookup::TF_PesquisaGlobal5>();
+        lookup::F_PesquisaGlobal5 = searchDialog.get();
         previousHandler = ui::Application::instance().exceptionHandler();
         ui::Application::instance().setExceptionHandler(
             [this](std::exception_ptr e) { errors << ui::exceptionMessage(e); });
     }
 
     void TearDown() override {
-        for (Browser* b : browsers) b->release();
-        lookup::F_PesquisaGlobal5->release();
+        for (ui::FormPtr<Browser>& b : browsers) b.reset();
+        searchDialog.reset();
         lookup::F_PesquisaGlobal5 = nullptr;
         ui::Application::instance().setExceptionHandler(previousHandler);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
@@ -102,8 +104,7 @@ protected:
 
     // A browser shown as the host shows it modelessly; the test releases it.
     Browser* showBrowser() {
-        Browser* b = ui::Form::create<Browser>();
-        browsers << b;
+        Browser* b = browsers.emplace_back(ui::Form::create<Browser>()).get();
         b->show();
         QApplication::processEvents();
         return b;
@@ -111,8 +112,8 @@ protected:
 
 public:
     Browser* browser() {
-        if (browsers.isEmpty()) showBrowser();
-        return browsers.first();
+        if (browsers.empty()) showBrowser();
+        return browsers.front().get();
     }
     Editor* editor() { return browser()->editor(); }
     db::Field& field(const char* name) { return browser()->MainTable.fieldByName(QString::fromLatin1(name)); }
@@ -144,7 +145,8 @@ protected:
         testsupport::focus(next);
     }
 
-    QList<Browser*> browsers;
+    std::vector<ui::FormPtr<Browser>> browsers;
+    ui::FormPtr<lookup::TF_PesquisaGlobal5> searchDialog;
     QStringList errors;
     ui::Application::ExceptionHandler previousHandler;
 };

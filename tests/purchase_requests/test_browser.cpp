@@ -52,7 +52,7 @@ protected:
             [this](std::exception_ptr e) { errors << ui::exceptionMessage(e); });
     }
     void TearDown() override {
-        if (form) form->release();
+        form.reset();
         ui::Application::instance().setExceptionHandler(previousHandler);
         EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
         HostDatabaseTest::TearDown();
@@ -83,7 +83,7 @@ protected:
         form = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
         form->show();
         QApplication::processEvents();
-        return form;
+        return form.get();
     }
     // Request numbers listed, in the order of the rows.
     QList<int> listed() const {
@@ -122,7 +122,7 @@ protected:
     }
 
     QDate today;
-    TF_Solicitacao_Compra_Usuario* form = nullptr;
+    ui::FormPtr<TF_Solicitacao_Compra_Usuario> form;
     QStringList errors;
     ui::Application::ExceptionHandler previousHandler;
 };
@@ -212,8 +212,7 @@ TEST_F(Browser, WrittenOffRequestsFollowTheWriteOffSetting) {
             EXPECT_EQ(colourOf(1, &selected), c.colour);
             EXPECT_FALSE(selected);
         }
-        form->release();
-        form = nullptr;
+        form.reset();
     }
 }
 
@@ -298,7 +297,7 @@ TEST_F(Browser, TheLegendOpensFromItsButtonAndCtrlL) {
             .onWindow("F_Solicitacao_Compra2_Novo_Legenda", close);
         form->b_legenda->click();
         focus(form->cxGridPrincipalDBTV);
-        press(form, Qt::Key_L, Qt::ControlModifier);
+        press(form.get(), Qt::Key_L, Qt::ControlModifier);
     }
     EXPECT_EQ(shown, 2);
 }

@@ -60,7 +60,7 @@ protected:
         form = ui::Form::create<TF_SolicitacoesPendentes>();
     }
     void TearDown() override {
-        form->release();
+        form.reset();
         db::formatSettings() = saved;
         HostDatabaseTest::TearDown();
     }
@@ -104,7 +104,7 @@ protected:
     }
 
     db::FormatSettings saved;
-    TF_SolicitacoesPendentes* form = nullptr;
+    ui::FormPtr<TF_SolicitacoesPendentes> form;
     QTemporaryDir dir;
 };
 
@@ -192,7 +192,7 @@ TEST_F(PendingRequests, WindowShowsOnlySairAndTheFiveColumns) {
 }
 
 TEST(Legend, SixStatusesWithTheirColoursTopToBottom) {
-    auto* form = ui::Form::create<purchase_requests::TF_Solicitacao_Compra2_Novo_Legenda>();
+    auto form = ui::Form::create<purchase_requests::TF_Solicitacao_Compra2_Novo_Legenda>();
     form->show();
     QApplication::processEvents();
     EXPECT_EQ(form->windowTitle(), "Legenda");
@@ -218,7 +218,7 @@ TEST(Legend, SixStatusesWithTheirColoursTopToBottom) {
         previousY = shape->y();
     }
     EXPECT_TRUE(form->B_Sair->isVisible());
-    form->release();
+    form.reset();
 }
 
 TEST_F(PendingRequests, ExportWritesTheListWithDatesAndQuantitiesAsNumbersInTheirFormats) {

@@ -7,7 +7,6 @@
 
 namespace db {
 
-
 namespace {
 
 std::vector<std::unique_ptr<Driver>>& drivers() {
@@ -21,6 +20,25 @@ std::vector<std::unique_ptr<Driver>>& drivers() {
 }
 
 }  // namespace
+
+FieldType bindingType(const QVariant& value, FieldType declared) {
+    if (declared != FieldType::Unknown || isNull(value)) return declared;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            return FieldType::Integer;
+        case QMetaType::Double:
+            return FieldType::Float;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return FieldType::DateTime;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        default:
+            return FieldType::String;
+    }
+}
 
 bool Connection::readBlob(const BlobCell& cell, QIODevice& out) {
     const std::unique_ptr<Statement> statement = prepare(

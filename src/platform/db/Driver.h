@@ -90,6 +90,10 @@ public:
 Driver* findDriver(const QString& name);
 void registerDriver(std::unique_ptr<Driver> driver);
 
+// The type a driver binds a value as: `declared`, or for Unknown and a value that is not Null the
+// type the value holds (whole numbers and booleans, numbers, dates, bytes; anything else as text).
+FieldType bindingType(const QVariant& value, FieldType declared);
+
 // Value of `key` in name=value lines (key compared case-insensitively); `fallback` when absent.
 QString paramValue(const QStringList& params, const QString& key, const QString& fallback = QString());
 

@@ -10,6 +10,14 @@ void unsupported(const QString& construct) {
     throw DatabaseError(QStringLiteral("Oracle construct not supported: %1").arg(construct));
 }
 
+void unknownFunction(const QString& name) {
+    throw DatabaseError(QStringLiteral("unknown function %1").arg(name));
+}
+
+void unknownProcedure(const QString& name) {
+    throw DatabaseError(QStringLiteral("unknown procedure %1").arg(name));
+}
+
 bool isName(const Token& t) {
     return t.kind == TokenKind::Identifier || t.kind == TokenKind::QuotedIdentifier;
 }
@@ -31,6 +39,16 @@ QString fullName(const std::vector<Token>& parts, size_t count) {
     QStringList names;
     for (size_t i = 0; i < count; ++i) names << partValue(parts[i]);
     return names.join(QLatin1Char('.'));
+}
+
+QString dottedSql(const std::vector<Token>& parts, QString (*partSql)(const Token&)) {
+    QStringList names;
+    for (const Token& p : parts) names << partSql(p);
+    return names.join(QLatin1Char('.'));
+}
+
+bool isSequenceValue(const std::vector<Token>& parts) {
+    return parts.size() >= 2 && (parts.back().isWord("NEXTVAL") || parts.back().isWord("CURRVAL"));
 }
 
 bool endsTableReference(const Token& t) {
@@ -89,6 +107,12 @@ DottedName dottedNameAt(const std::vector<Token>& t, int i, int limit) {
     return name;
 }
 
+bool writesData(const std::vector<Token>& t, int first) {
+    if (first < 0) return false;
+    const Token& head = t[size_t(first)];
+    return !head.isWord("SELECT") && !head.isWord("WITH") && !head.isSymbol("(");
+}
+
 StatementKind statementKind(const std::vector<Token>& t, int first) {
     if (first < 0) return StatementKind::Plain;
     const Token& head = t[size_t(first)];
@@ -126,8 +150,8 @@ QString stringSql(const Token& tok) {
 
 }  // namespace
 
-StatementPass::StatementPass(const std::vector<Token>& tokens)
-    : t_(tokens), first_(nextSignificant(tokens, 0)) {}
+StatementPass::StatementPass(const std::vector<Token>& tokens, std::span<const RefusedWord> refused)
+    : t_(tokens), first_(nextSignificant(tokens, 0)), refused_(refused) {}
 
 QString StatementPass::run() {
     int i = 0;
@@ -160,8 +184,16 @@ int StatementPass::step(int i) {
         case TokenKind::Operator:
             out_ += tok.text == QLatin1String("^=") ? QStringLiteral("<>") : tok.text;
             return i + 1;
-        case TokenKind::Punctuation:
-            return punctuation(i);
+        case TokenKind::Punctuation: {
+            const bool open = tok.isSymbol("(");
+            if (open && outerJoinMarker(i)) unsupported(QStringLiteral("(+) outer join"));
+            const int after = punctuation(i);
+            if (open)
+                clauses_.push_back(Clause::Other);  // a subquery, a derived table or any other group
+            else if (tok.isSymbol(")") && clauses_.size() > 1)
+                clauses_.pop_back();
+            return after;
+        }
         case TokenKind::Identifier:
         case TokenKind::QuotedIdentifier:
             return name(i);
@@ -172,9 +204,58 @@ int StatementPass::step(int i) {
 int StatementPass::name(int i) {
     const DottedName dotted = dottedNameAt(t_, i, int(t_.size()));
     const bool afterDot = i > 0 && at(i - 1).isSymbol(".");
-    if (dotted.parts.size() == 1 && dotted.parts[0].kind == TokenKind::Identifier && !afterDot)
+    if (dotted.parts.size() == 1 && dotted.parts[0].kind == TokenKind::Identifier && !afterDot) {
+        refuseWord(i);
+        enterClause(at(i));
         return word(i);
+    }
+    // A name followed by (+) reads as a call: refused before an engine looks the name up.
+    if (outerJoinMarker(next(dotted.end))) unsupported(QStringLiteral("(+) outer join"));
     return dottedName(i, dotted.parts, dotted.end);
+}
+
+void StatementPass::refuseWord(int i) const {
+    static constexpr RefusedWord kOnEveryEngine[] = {
+        {"CONNECT", "BY", "CONNECT BY"},
+        {"START", "WITH", "CONNECT BY"},
+        {"PRIOR", nullptr, "CONNECT BY"},
+        {"ROWNUM", nullptr, "ROWNUM"},
+    };
+    const Token& tok = at(i);
+    const auto refuse = [&](const RefusedWord& r) {
+        if (tok.isWord(r.word) && (!r.followedBy || nextIs(i + 1, r.followedBy)))
+            unsupported(QString::fromLatin1(r.construct));
+    };
+    for (const RefusedWord& r : kOnEveryEngine) refuse(r);
+    for (const RefusedWord& r : refused_) refuse(r);
+    if (i == first_ && tok.isWord("MERGE")) unsupported(QStringLiteral("MERGE"));
+}
+
+namespace {
+
+// Words after which a select or FROM list has ended.
+bool endsList(const Token& t) {
+    return isOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "SET", "VALUES",
+                       "RETURNING", "WINDOW", "LIMIT", "INTO", "MINUS"});
+}
+
+}  // namespace
+
+bool StatementPass::clauseWord(const Token& t) {
+    return t.isWord("SELECT") || t.isWord("FROM") || endsList(t);
+}
+
+QString StatementPass::clauseKeyword(const Token& t) {
+    return t.isWord("MINUS") ? QStringLiteral("EXCEPT") : t.text.toUpper();
+}
+
+void StatementPass::enterClause(const Token& t) {
+    if (t.isWord("SELECT"))
+        setClause(Clause::SelectList);
+    else if (t.isWord("FROM"))
+        setClause(Clause::FromList);
+    else if (endsList(t))
+        setClause(Clause::Other);
 }
 
 bool StatementPass::nextIs(int from, const char* word) const {
@@ -208,6 +289,16 @@ bool StatementPass::wholeSelectItem(int begin, int end) const {
 int StatementPass::pseudoColumn(int begin, int end, const QString& replacement, const QString& columnSql) {
     out_ += replacement;
     if (wholeSelectItem(begin, end)) out_ += QStringLiteral(" AS ") + columnSql;
+    return end;
+}
+
+int StatementPass::routineName(int begin, int end, const QString& full, const QString& routineSql,
+                               bool call) {
+    out_ += routineSql;
+    if (!call) {
+        out_ += QStringLiteral("()");
+        if (wholeSelectItem(begin, end)) out_ += QStringLiteral(" AS ") + quoteIdentifier(full);
+    }
     return end;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The analysis of Oracle SQL that every engine's rewriter shares: what the tokens of a statement are
-// (names, pseudo-columns, table references, operands, blocks, SET ROLE), independent of the text an
-// engine writes for them. Each rewriter keeps its own emission.
+// (names, pseudo-columns, table references, clauses, operands, blocks, SET ROLE), the constructs no
+// engine rewrites, and the one entry point that reads what kind of statement a text is. Each
+// rewriter keeps its own emission.
 
 #include "platform/db/SqlLexer.h"
 
@@ -12,12 +13,16 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace db::sql {
 
 // Raises DatabaseError naming an Oracle construct that no rewriter knows.
 [[noreturn]] void unsupported(const QString& construct);
+// Raise DatabaseError naming a function or a block's procedure that the engine's catalog does not have.
+[[noreturn]] void unknownFunction(const QString& name);
+[[noreturn]] void unknownProcedure(const QString& name);
 
 bool isName(const Token& t);
 bool isOneOf(const Token& t, std::initializer_list<const char*> words);
@@ -27,6 +32,10 @@ bool isOneOf(const Token& t, std::initializer_list<const char*> words);
 QString partValue(const Token& t);
 // The Oracle name of the first `count` parts, joined by dots ("KELMO.PKG_KELMO.GET_EMPRESA").
 QString fullName(const std::vector<Token>& parts, size_t count);
+// The parts of a name as SQL, each as the engine's `partSql` writes it, joined by dots.
+QString dottedSql(const std::vector<Token>& parts, QString (*partSql)(const Token&));
+// A sequence's value: S.Q.NEXTVAL or S.Q.CURRVAL.
+bool isSequenceValue(const std::vector<Token>& parts);
 
 // Words after which a table reference has no alias.
 bool endsTableReference(const Token& t);
@@ -63,13 +72,25 @@ StatementKind statementKind(const std::vector<Token>& t, int first);
 // First pass: one statement's tokens from left to right.
 // ---------------------------------------------------------------------------------------------
 
+// What the words of one nesting level stand in.
+enum class Clause { Other, SelectList, FromList };
+
+// A word that an engine refuses besides those no engine rewrites: alone, or when `followedBy` follows
+// it; the error names `construct`.
+struct RefusedWord {
+    const char* word;
+    const char* followedBy;
+    const char* construct;
+};
+
 // Walks the tokens of one statement and writes the engine's text. Blanks, comments, numbers, string
 // literals (N'...' as a plain literal, '' as NULL since Oracle has no empty text), parameters (":NAME")
 // and operators (^= as <>) read the same on every engine and are written here; punctuation, words and
-// dotted names are the engine's.
+// dotted names are the engine's. The pass refuses what no engine rewrites ((+) outer joins, CONNECT BY,
+// ROWNUM, MERGE) and `refused`, and follows the clause of every nesting level.
 class StatementPass {
 public:
-    explicit StatementPass(const std::vector<Token>& tokens);
+    explicit StatementPass(const std::vector<Token>& tokens, std::span<const RefusedWord> refused = {});
     virtual ~StatementPass() = default;
     StatementPass(const StatementPass&) = delete;
     StatementPass& operator=(const StatementPass&) = delete;
@@ -77,14 +98,23 @@ public:
     QString run();
 
 protected:
-    // Each writes what stands at `i` and returns the index after it.
+    // Each writes what stands at `i` and returns the index after it. A parenthesis opens or closes a
+    // nesting level once the engine has written it.
     virtual int punctuation(int i) = 0;
-    // One unquoted word that follows no dot: a keyword, a pseudo-column or a plain name.
+    // One unquoted word that follows no dot: a keyword, a pseudo-column or a plain name. Its level
+    // has moved to the clause the word starts by then.
     virtual int word(int i) = 0;
     // Any other name: `parts` from `i` up to `end` (a quoted name or a name after a dot has one part).
     virtual int dottedName(int i, const std::vector<Token>& parts, int end) = 0;
-    // The current nesting level is in a select list.
-    virtual bool inSelectList() const = 0;
+
+    // The clause of the current nesting level; an engine may set it where its grammar differs.
+    Clause clause() const { return clauses_.back(); }
+    void setClause(Clause clause) { clauses_.back() = clause; }
+    bool inSelectList() const { return clause() == Clause::SelectList; }
+    // SELECT, FROM, INTO, MINUS and the words that end a select or FROM list (WHERE, GROUP, ...).
+    static bool clauseWord(const Token& t);
+    // A clause word as SQL in capitals: MINUS is EXCEPT.
+    static QString clauseKeyword(const Token& t);
 
     const Token& at(int i) const { return t_[size_t(i)]; }
     int next(int from) const { return nextSignificant(t_, from); }
@@ -98,6 +128,10 @@ protected:
     // Writes `replacement` for a pseudo-column at [begin, end); alone in a select list it keeps its
     // Oracle column name, given as SQL text.
     int pseudoColumn(int begin, int end, const QString& replacement, const QString& columnSql);
+    // Writes `routineSql` for a routine of the catalog at [begin, end) named `full`: without an
+    // argument list (`call` false) it is called with none, and alone in a select list it keeps its
+    // Oracle name.
+    int routineName(int begin, int end, const QString& full, const QString& routineSql, bool call);
 
     // The alias that may follow a table reference ending before `from`.
     struct Alias {
@@ -113,6 +147,11 @@ protected:
 private:
     int step(int i);
     int name(int i);
+    void refuseWord(int i) const;
+    void enterClause(const Token& t);
+
+    std::span<const RefusedWord> refused_;
+    std::vector<Clause> clauses_{Clause::Other};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -205,5 +244,69 @@ struct SetRole {
     std::optional<QString> password;
 };
 SetRole setRole(const std::vector<Token>& t, int set);
+
+// ---------------------------------------------------------------------------------------------
+// The entry point of every engine's rewriting
+// ---------------------------------------------------------------------------------------------
+
+// A plain statement whose first significant token is `first` may change data: it is no query.
+bool writesData(const std::vector<Token>& t, int first);
+
+// Rewrites one Oracle text for an engine: what kind of statement it is, and each statement of a block,
+// are read here; the engine writes each statement. `Result` holds the engine's `statements` in order
+// and the flags `block` and `secret`, and `writes` (the text may change data) where it has one.
+template <class Result>
+class EngineRewriting {
+public:
+    using Statement = typename decltype(Result::statements)::value_type;
+
+    virtual ~EngineRewriting() = default;
+
+    Result rewrite(const QString& oracleSql) const {
+        const std::vector<Token> tokens = tokenize(oracleSql);
+        const int first = nextSignificant(tokens, 0);
+        const StatementKind kind = statementKind(tokens, first);
+        Result result;
+        if constexpr (requires(Result r) { r.writes; })
+            result.writes = kind != StatementKind::Plain || writesData(tokens, first);
+        switch (kind) {
+            case StatementKind::Block:
+                result.block = true;
+                forEachBlockStatement(tokens, first, [&](int from, int to) {
+                    result.statements.push_back(blockPart(tokens, from, to));
+                });
+                break;
+            case StatementKind::SetRole: {
+                const SetRole role = setRole(tokens, first);
+                result.secret = role.password.has_value();
+                result.statements.push_back(setRoleStatement(role));
+                break;
+            }
+            case StatementKind::Plain:
+                result.statements.push_back(statement(tokens));
+                break;
+        }
+        return result;
+    }
+
+protected:
+    // One statement, as the engine runs it.
+    virtual Statement statement(const std::vector<Token>& tokens) const = 0;
+    // The Oracle text that calls the procedure of a block's statement the engine's way; none when the
+    // engine's catalog does not have it.
+    virtual std::optional<QString> callText(const BlockStatement& call) const = 0;
+    // SET ROLE, as the engine runs it.
+    virtual Statement setRoleStatement(const SetRole& role) const = 0;
+
+private:
+    // One statement of a block: a DML statement that runs as it is, or a procedure call.
+    Statement blockPart(const std::vector<Token>& t, int begin, int end) const {
+        const BlockStatement part = blockStatement(t, begin, end);
+        if (part.dml) return statement(tokenize(textOf(t, part.first, end).trimmed()));
+        const std::optional<QString> call = callText(part);
+        if (!call) unknownProcedure(part.procedure);
+        return statement(tokenize(*call));
+    }
+};
 
 }  // namespace db::sql

@@ -7,11 +7,14 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
 
 namespace ui {
+
+struct FormReleaser;
 
 // The silent abort: ends a handler and shows nothing.
 class Abort : public std::exception {
@@ -53,6 +56,13 @@ public:
     // Widgets owned by the application object: released by releaseOwned() in reverse order of
     // adoption, unless they were destroyed before.
     void adopt(QWidget* widget);
+    // Takes a form from its owner (Form::create) and returns it.
+    template <class T>
+    T* adopt(std::unique_ptr<T, FormReleaser> form) {
+        T* widget = form.release();
+        adopt(static_cast<QWidget*>(widget));
+        return widget;
+    }
     void releaseOwned();
     std::vector<QWidget*> owned() const;
 

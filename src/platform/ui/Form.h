@@ -39,8 +39,8 @@ using FormPtr = std::unique_ptr<T, FormReleaser>;
 // modeless showing, key preview, the shortcuts of its popup menus, and the exit of its fields.
 //
 // Create forms with Form::create<T>(...) so that onCreate runs once the object is complete; the
-// owner it returns releases the form, so that onDestroy runs before the object goes. A form whose
-// owner is another object (the application) is let go of with the owner's release().
+// owner it returns releases the form, so that onDestroy runs before the object goes. A form the
+// application adopts (Application::adopt) is released at the library's exit if it still exists.
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -48,15 +48,10 @@ public:
     ~Form() override;
 
     template <class T, class... Args>
-    static T* create(Args&&... args) {
-        T* form = new T(std::forward<Args>(args)...);
-        try {
-            form->runCreate();
-        } catch (...) {
-            delete form;
-            throw;
-        }
-        return form;
+    static FormPtr<T> create(Args&&... args) {
+        std::unique_ptr<T> form(new T(std::forward<Args>(args)...));  // plainly deleted if onCreate fails
+        form->runCreate();
+        return FormPtr<T>(form.release());
     }
     // Runs onDestroy (once) and deletes the form.
     void release();

@@ -1,11 +1,11 @@
 #include "platform/db/DataSource.h"
+#include "platform/db/DbFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ToolBar.h"
 #include "platform/ui/Translator.h"
-#include "platform/db/DbFixture.h"
 #include "support/UiTestSupport.h"
 
 #include <QRadioButton>
@@ -100,14 +100,14 @@ protected:
         focus(form->quantidade);
     }
     void TearDown() override {
-        if (form) form->release();
+        form.reset();
         DbFixture::TearDown();
     }
 
     std::unique_ptr<db::Query> table;
     db::UpdateSql updates;
     db::DataSource source;
-    Editor* form = nullptr;
+    ui::FormPtr<Editor> form;
 };
 
 TEST_F(ToolkitTest, LeavingAFieldWritesItAndAFailingExitKeepsTheFocus) {
@@ -145,7 +145,8 @@ TEST_F(ToolkitTest, ToolButtonsAndDialogsAreNoExitOfTheFieldBeingTyped) {
     bool clicked = false;
     form->gravar->onClick = [&] {
         clicked = true;
-        EXPECT_EQ(ui::messageDlg("Gravar?", ui::MsgKind::Confirmation, ui::mbYes | ui::mbNo), ui::ModalResult::Yes);
+        EXPECT_EQ(ui::messageDlg("Gravar?", ui::MsgKind::Confirmation, ui::mbYes | ui::mbNo),
+                  ui::ModalResult::Yes);
     };
     {
         DialogAnswerer answers;
@@ -173,7 +174,7 @@ TEST_F(ToolkitTest, ClearingTheActiveControlLetsAFailingExitReachTheCaller) {
 
 TEST_F(ToolkitTest, TheFocusedControlsMenuIsServedBeforeTheWindowsAndDisabledItemsIgnoreKeys) {
     QStringList ran;
-    auto* fieldMenu = new ui::PopupMenu("PopupMenu2", form);
+    auto* fieldMenu = new ui::PopupMenu("PopupMenu2", form.get());
     ui::MenuItem* adiciona = fieldMenu->addItem("Adiciona1", "&Adiciona", QKeySequence(Qt::Key_Insert),
                                                 [&] { ran << "Adiciona1"; });
     ui::setPopupMenu(form->nome, fieldMenu);
@@ -182,27 +183,27 @@ TEST_F(ToolkitTest, TheFocusedControlsMenuIsServedBeforeTheWindowsAndDisabledIte
     form->menu->addItem("Grava1", "&Grava", QKeySequence(Qt::CTRL | Qt::Key_S), [&] { ran << "Grava1"; });
 
     focus(form->nome);
-    press(form, Qt::Key_Insert);
+    press(form.get(), Qt::Key_Insert);
     focus(form->quantidade);
-    press(form, Qt::Key_Insert);
-    press(form, Qt::Key_S, Qt::ControlModifier);
+    press(form.get(), Qt::Key_Insert);
+    press(form.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ran, QStringList({"Adiciona1", "Novo1", "Grava1"}));
 
     ran.clear();
     adiciona->setEnabled(false);
     focus(form->nome);
-    press(form, Qt::Key_Insert);  // the disabled item lets the key go on to the window's menu
+    press(form.get(), Qt::Key_Insert);  // the disabled item lets the key go on to the window's menu
     novo->setVisible(false);
-    press(form, Qt::Key_Insert);
+    press(form.get(), Qt::Key_Insert);
     EXPECT_EQ(ran, QStringList({"Novo1"}));
 }
 
 TEST_F(ToolkitTest, DataControlsWriteTheirValues) {
-    auto* check = new ui::DBCheckBox("DBCheckBox1", "Ativo", form);
+    auto* check = new ui::DBCheckBox("DBCheckBox1", "Ativo", form.get());
     check->valueChecked = "S";
     check->valueUnchecked = "N";
     check->bind(&source, "NOME");
-    auto* radio = new ui::DBRadioGroup("RadioGroup1", "Tipo", form);
+    auto* radio = new ui::DBRadioGroup("RadioGroup1", "Tipo", form.get());
     radio->setItems({"Estoque", "Aplicação Direta"}, {"1", "2"});
     radio->bind(&source, "QUANTIDADE");
     EXPECT_EQ(radio->itemIndex(), -1);  // 10 is no item's value
@@ -215,7 +216,7 @@ TEST_F(ToolkitTest, DataControlsWriteTheirValues) {
     EXPECT_FALSE(check->isChecked());
     EXPECT_EQ(radio->itemIndex(), -1);
 
-    auto* date = new ui::DBDateEdit("AdrockDBDateTimeEdit1", form);
+    auto* date = new ui::DBDateEdit("AdrockDBDateTimeEdit1", form.get());
     date->bind(&source, "QUANTIDADE");
     date->show();
     retype(date, "31022024");
@@ -227,7 +228,7 @@ TEST_F(ToolkitTest, DataControlsWriteTheirValues) {
 }
 
 TEST_F(ToolkitTest, ALookupReportsTheCloseUpOfAnOpenListOfAWindowNotBeingDestroyed) {
-    auto* lookup = new ui::DBLookupComboBox("DBComboBoxEmpresa", form);
+    auto* lookup = new ui::DBLookupComboBox("DBComboBoxEmpresa", form.get());
     lookup->addItems({"1 - Matriz", "2 - Filial"});
     int closeUps = 0;
     lookup->onCloseUp = [&] { ++closeUps; };
@@ -240,8 +241,7 @@ TEST_F(ToolkitTest, ALookupReportsTheCloseUpOfAnOpenListOfAWindowNotBeingDestroy
     EXPECT_EQ(closeUps, 1);
     // The window goes with the list open: none of its handlers runs from its destruction.
     lookup->showPopup();
-    form->release();
-    form = nullptr;
+    form.reset();
     EXPECT_EQ(closeUps, 1);
 }
 

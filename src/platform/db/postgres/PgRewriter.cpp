@@ -56,24 +56,20 @@ public:
         : StatementPass(tokens), catalog_(catalog) {}
 
 private:
-    enum class Clause { Other, SelectList, FromList };
     struct Level {
-        Clause clause = Clause::Other;
         bool derived = false;     // a derived table: it needs an alias
         bool closeExtra = false;  // the argument list of a wrapped UPPER or LOWER
     };
 
     Level& level() { return levels_.back(); }
-    bool inSelectList() const override { return levels_.back().clause == Clause::SelectList; }
 
     int punctuation(int i) override {
         const Token& tok = at(i);
         if (tok.isSymbol("(")) {
-            if (outerJoinMarker(i)) unsupported(QStringLiteral("(+) outer join"));
             Level inner;
             const int p = previousSignificant(t_, i);
             inner.derived = p >= 0 && (at(p).isWord("FROM") || at(p).isWord("JOIN") ||
-                                       (at(p).isSymbol(",") && level().clause == Clause::FromList));
+                                       (at(p).isSymbol(",") && clause() == sql::Clause::FromList));
             inner.closeExtra = wrapNext_;
             wrapNext_ = false;
             levels_.push_back(inner);
@@ -96,27 +92,10 @@ private:
     // One unquoted word: a keyword, a pseudo-column or a plain name.
     int word(int i) override {
         const Token& tok = at(i);
-        Level& l = level();
-        auto clauseWord = [&](Clause clause) {
-            l.clause = clause;
-            out_ += partSql(tok);
-            return i + 1;
-        };
-        if (tok.isWord("SELECT")) return clauseWord(Clause::SelectList);
-        if (tok.isWord("FROM")) return clauseWord(Clause::FromList);
-        if (isOneOf(tok, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "SET",
-                          "VALUES", "RETURNING", "WINDOW", "LIMIT", "INTO"}))
-            return clauseWord(Clause::Other);
-        if (tok.isWord("MINUS")) {
-            out_ += QStringLiteral("except");
-            l.clause = Clause::Other;
+        if (clauseWord(tok)) {
+            out_ += clauseKeyword(tok).toLower();
             return i + 1;
         }
-        if ((tok.isWord("CONNECT") && nextIs(i + 1, "BY")) ||
-            (tok.isWord("START") && nextIs(i + 1, "WITH")) || tok.isWord("PRIOR"))
-            unsupported(QStringLiteral("CONNECT BY"));
-        if (tok.isWord("ROWNUM")) unsupported(QStringLiteral("ROWNUM"));
-        if (i == first_ && tok.isWord("MERGE")) unsupported(QStringLiteral("MERGE"));
         if (i == first_ && tok.isWord("DELETE")) {
             out_ += QStringLiteral("delete");
             if (!nextIs(i + 1, "FROM")) out_ += QStringLiteral(" from");  // Oracle's DELETE table WHERE ...
@@ -161,9 +140,8 @@ private:
         // INSERT INTO table (columns): the parenthesis is no call.
         const int before = previousSignificant(t_, i);
         const bool call = nextIs(end, "(") && !(before >= 0 && at(before).isWord("INTO"));
-        if (call && outerJoinMarker(next(end))) unsupported(QStringLiteral("(+) outer join"));
         const Token& last = parts.back();
-        if (n >= 2 && (last.isWord("NEXTVAL") || last.isWord("CURRVAL"))) {
+        if (sql::isSequenceValue(parts)) {
             QStringList sequence;
             for (size_t k = 0; k + 1 < n; ++k) sequence << partSql(parts[k]);
             out_ += (last.isWord("NEXTVAL") ? QStringLiteral("nextval(") : QStringLiteral("currval(")) +
@@ -173,24 +151,15 @@ private:
         }
         if (n >= 2) {
             const auto routine = catalog_.routines.constFind(full);
-            if (routine != catalog_.routines.constEnd()) {
-                out_ += routine->sql;
-                if (!call) {
-                    out_ += QStringLiteral("()");
-                    if (wholeSelectItem(i, end)) out_ += QStringLiteral(" AS ") + sql::quoteIdentifier(full);
-                }
-                return end;
-            }
-            if (call) throw DatabaseError(QStringLiteral("unknown function %1").arg(full));
+            if (routine != catalog_.routines.constEnd()) return routineName(i, end, full, routine->sql, call);
+            if (call) sql::unknownFunction(full);
         }
         if (n == 2 && !call && last.isWord("ROWID")) {  // alias.ROWID: the row's address as text
             out_ += QStringLiteral("CAST(%1.ctid AS text)").arg(partSql(parts.front()));
             if (wholeSelectItem(i, end)) out_ += QStringLiteral(" AS rowid");
             return end;
         }
-        QStringList sqlParts;
-        for (const Token& p : parts) sqlParts << partSql(p);
-        out_ += sqlParts.join(QLatin1Char('.'));
+        out_ += sql::dottedSql(parts, partSql);
         return end;
     }
 
@@ -325,74 +294,45 @@ RewrittenStatement numberParameters(const QString& sql) {
     return statement;
 }
 
-RewrittenStatement rewriteStatement(const std::vector<Token>& tokens, const Catalog& catalog) {
-    return numberParameters(TextRewriter(NameRewriter(tokens, catalog).run()).run());
-}
-
-RewrittenStatement rewriteStatement(const QString& sql, const Catalog& catalog) {
-    return rewriteStatement(sql::tokenize(sql), catalog);
-}
-
 // ---------------------------------------------------------------------------------------------
-// Anonymous blocks and SET ROLE
+// Statements, block calls and SET ROLE
 // ---------------------------------------------------------------------------------------------
 
-// One statement of a block: a procedure call, or a DML statement that runs as it is.
-RewrittenStatement blockStatement(const std::vector<Token>& t, int begin, int end, const Catalog& catalog) {
-    const sql::BlockStatement statement = sql::blockStatement(t, begin, end);
-    if (statement.dml) return rewriteStatement(sql::textOf(t, statement.first, end).trimmed(), catalog);
-    const auto routine = catalog.routines.constFind(statement.procedure);
-    if (routine == catalog.routines.constEnd())
-        throw DatabaseError(QStringLiteral("unknown procedure %1").arg(statement.procedure));
-    return rewriteStatement(QStringLiteral("%1 %2(%3)")
-                                .arg(routine->procedure ? QStringLiteral("CALL") : QStringLiteral("SELECT"),
-                                     statement.procedureText, statement.arguments),
-                            catalog);
-}
+class PgRewriting final : public sql::EngineRewriting<Rewritten> {
+public:
+    explicit PgRewriting(const Catalog& catalog) : catalog_(catalog) {}
 
-Rewritten rewriteBlock(const std::vector<Token>& t, int begin, const Catalog& catalog) {
-    Rewritten result;
-    result.block = true;
-    result.writes = true;
-    sql::forEachBlockStatement(t, begin, [&](int from, int to) {
-        result.statements.push_back(blockStatement(t, from, to, catalog));
-    });
-    return result;
-}
+private:
+    RewrittenStatement statement(const std::vector<Token>& tokens) const override {
+        return numberParameters(TextRewriter(NameRewriter(tokens, catalog_).run()).run());
+    }
 
-// SET ROLE role [IDENTIFIED BY password]. No message may show the password, and the password never
-// enters the statement text: it is bound.
-Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
-    const sql::SetRole role = sql::setRole(t, set);
-    Rewritten result;
-    result.writes = true;
-    result.secret = role.password.has_value();
-    RewrittenStatement statement;
-    statement.sql = QStringLiteral("SELECT kelmo.ora_set_role($1, $2)");
-    statement.placeholders = {Placeholder{QString(), role.role},
-                              Placeholder{QString(), role.password ? QVariant(*role.password) : QVariant()}};
-    result.statements.push_back(statement);
-    return result;
-}
+    // A procedure runs with CALL, a function in a query.
+    std::optional<QString> callText(const sql::BlockStatement& call) const override {
+        const auto routine = catalog_.routines.constFind(call.procedure);
+        if (routine == catalog_.routines.constEnd()) return std::nullopt;
+        return QStringLiteral("%1 %2(%3)")
+            .arg(routine->procedure ? QStringLiteral("CALL") : QStringLiteral("SELECT"), call.procedureText,
+                 call.arguments);
+    }
+
+    // The password never enters the statement text: it is bound.
+    RewrittenStatement setRoleStatement(const sql::SetRole& role) const override {
+        RewrittenStatement statement;
+        statement.sql = QStringLiteral("SELECT kelmo.ora_set_role($1, $2)");
+        statement.placeholders = {
+            Placeholder{QString(), role.role},
+            Placeholder{QString(), role.password ? QVariant(*role.password) : QVariant()}};
+        return statement;
+    }
+
+    const Catalog& catalog_;
+};
 
 }  // namespace
 
 Rewritten rewriteOracle(const QString& oracleSql, const Catalog& catalog) {
-    const std::vector<Token> tokens = sql::tokenize(oracleSql);
-    const int first = nextSignificant(tokens, 0);
-    switch (sql::statementKind(tokens, first)) {
-        case sql::StatementKind::Block:
-            return rewriteBlock(tokens, first, catalog);
-        case sql::StatementKind::SetRole:
-            return rewriteSetRole(tokens, first);
-        case sql::StatementKind::Plain:
-            break;
-    }
-    Rewritten result;
-    result.writes = first >= 0 && !tokens[size_t(first)].isWord("SELECT") &&
-                    !tokens[size_t(first)].isWord("WITH") && !tokens[size_t(first)].isSymbol("(");
-    result.statements.push_back(rewriteStatement(tokens, catalog));
-    return result;
+    return PgRewriting(catalog).rewrite(oracleSql);
 }
 
 QString oracleName(const QString& postgresName) {

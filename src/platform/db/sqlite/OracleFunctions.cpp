@@ -1,5 +1,7 @@
 #include "platform/db/sqlite/OracleFunctions.h"
 
+#include "platform/db/sqlite/PreparedStatement.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -45,7 +47,7 @@ constexpr unsigned int kDateSubtype = 'D';
 
 // Raised inside a function body and reported to the engine as the function's error.
 class FunctionError : public std::runtime_error {
-  public:
+public:
     explicit FunctionError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
@@ -1400,7 +1402,8 @@ int registerOracleFunctions(sqlite3* db) {
             settings = std::make_shared<Nls>();
             known = settings;
         }
-        for (auto it = sessions.begin(); it != sessions.end();) it = it->second.expired() ? sessions.erase(it) : ++it;
+        for (auto it = sessions.begin(); it != sessions.end();)
+            it = it->second.expired() ? sessions.erase(it) : ++it;
     }
     for (const Definition& f : kFunctions) {
         // Each registration holds its own reference; the engine releases it with the function.
@@ -1413,20 +1416,16 @@ int registerOracleFunctions(sqlite3* db) {
 }
 
 bool oracleFunctionsRegistered(sqlite3* db) {
-    sqlite3_stmt* probe = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_function_list WHERE name = 'ora_concat'", -1, &probe, nullptr) ==
-        SQLITE_OK)
-        found = sqlite3_step(probe) == SQLITE_ROW;
-    sqlite3_finalize(probe);
-    return found;
+    const StmtPtr probe =
+        prepareStatement(db, "SELECT 1 FROM pragma_function_list WHERE name = 'ora_concat'");
+    return probe && sqlite3_step(probe.get()) == SQLITE_ROW;
 }
 
 void unregisterOracleFunctions(sqlite3* db) {
     // Removing an application function brings the engine's own function of that name back.
     for (const Definition& f : kFunctions)
-        sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | f.flags, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr);
+        sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | f.flags, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
 }
 
 }  // namespace db::sqlite

@@ -2,18 +2,19 @@
 
 #include "platform/db/OracleSyntax.h"
 #include "platform/db/Values.h"
+#include "platform/db/sqlite/PreparedStatement.h"
 
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace db::sqlite {
 
 using sql::fullName;
 using sql::isOneOf;
-using sql::nextSignificant;
 using sql::partValue;
 using sql::Token;
 using sql::TokenKind;
-using sql::unsupported;
 
 namespace {
 
@@ -37,33 +38,33 @@ QString identifierSql(const QString& name) {
 // First pass: names, pseudo-columns, DUAL, literals and parameters, refused constructs.
 // ---------------------------------------------------------------------------------------------
 
+// What SQLite refuses besides what no engine rewrites.
+constexpr sql::RefusedWord kRefused[] = {{"FOR", "UPDATE", "FOR UPDATE"}};
+
 class NameRewriter : public sql::StatementPass {
 public:
     NameRewriter(const std::vector<Token>& tokens, const Catalog& catalog)
-        : StatementPass(tokens), catalog_(catalog) {}
+        : StatementPass(tokens, kRefused), catalog_(catalog) {}
 
 private:
-    enum class Clause { Other, SelectList, FromList };
+    using Clause = sql::Clause;
     enum class Target { Query, Insert, Modify };  // what a table reference in this position is for
     struct Level {
-        Clause clause = Clause::Other;
         bool expectTable = false;
         Target target = Target::Query;
     };
 
     Level& level() { return levels_.back(); }
-    bool inSelectList() const override { return levels_.back().clause == Clause::SelectList; }
 
     int punctuation(int i) override {
         const Token& tok = at(i);
         if (tok.isSymbol("(")) {
-            if (outerJoinMarker(i)) unsupported(QStringLiteral("(+) outer join"));
             level().expectTable = false;  // a derived table or a subquery
             levels_.push_back(Level{});
         } else if (tok.isSymbol(")")) {
             if (levels_.size() > 1) levels_.pop_back();
         } else if (tok.isSymbol(",")) {
-            if (level().clause == Clause::FromList) {
+            if (clause() == Clause::FromList) {
                 level().expectTable = true;
                 level().target = Target::Query;
             }
@@ -82,57 +83,17 @@ private:
         const Token& tok = at(i);
         const QString upper = tok.text.toUpper();
         Level& l = level();
-        auto clauseWord = [&](Clause clause) {
-            l.clause = clause;
-            l.expectTable = false;
-            out_ += upper;
-            return i + 1;
-        };
-        if (tok.isWord("SELECT")) return clauseWord(Clause::SelectList);
         if (tok.isWord("FROM")) {
-            out_ += upper;
-            l.clause = deleting_ ? Clause::Other : Clause::FromList;
-            l.expectTable = true;
-            l.target = deleting_ ? Target::Modify : Target::Query;
-            deleting_ = false;
-            return i + 1;
+            const bool deleting = std::exchange(deleting_, false);
+            if (deleting) setClause(Clause::Other);
+            return tableFollows(i, deleting ? Target::Modify : Target::Query);
         }
-        if (tok.isWord("JOIN")) {
-            out_ += upper;
-            l.expectTable = true;
-            l.target = Target::Query;
-            return i + 1;
-        }
-        if (isOneOf(tok, {"ON", "USING"})) {
+        if (tok.isWord("INTO")) return tableFollows(i, Target::Insert);
+        if (tok.isWord("JOIN")) return tableFollows(i, Target::Query);
+        if (i == first_ && tok.isWord("UPDATE")) return tableFollows(i, Target::Modify);
+        if (clauseWord(tok) || isOneOf(tok, {"ON", "USING"})) {  // no table follows
+            out_ += clauseKeyword(tok);
             l.expectTable = false;
-            out_ += upper;
-            return i + 1;
-        }
-        if (isOneOf(tok, {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "EXCEPT", "SET",
-                          "VALUES", "RETURNING", "WINDOW", "LIMIT"}))
-            return clauseWord(Clause::Other);
-        if (tok.isWord("MINUS")) {
-            out_ += QStringLiteral("EXCEPT");
-            l.clause = Clause::Other;
-            l.expectTable = false;
-            return i + 1;
-        }
-        if ((tok.isWord("CONNECT") && nextIs(i + 1, "BY")) ||
-            (tok.isWord("START") && nextIs(i + 1, "WITH")) || tok.isWord("PRIOR"))
-            unsupported(QStringLiteral("CONNECT BY"));
-        if (tok.isWord("FOR") && nextIs(i + 1, "UPDATE")) unsupported(QStringLiteral("FOR UPDATE"));
-        if (tok.isWord("ROWNUM")) unsupported(QStringLiteral("ROWNUM"));
-        if (i == first_ && tok.isWord("MERGE")) unsupported(QStringLiteral("MERGE"));
-        if (tok.isWord("INTO")) {
-            out_ += upper;
-            l.expectTable = true;
-            l.target = Target::Insert;
-            return i + 1;
-        }
-        if (i == first_ && tok.isWord("UPDATE")) {
-            out_ += upper;
-            l.expectTable = true;
-            l.target = Target::Modify;
             return i + 1;
         }
         if (i == first_ && tok.isWord("DELETE")) {
@@ -142,8 +103,7 @@ private:
             } else {
                 // Oracle's DELETE table WHERE ...
                 out_ += QStringLiteral(" FROM");
-                l.expectTable = true;
-                l.target = Target::Modify;
+                expectTable(Target::Modify);
             }
             return i + 1;
         }
@@ -159,6 +119,18 @@ private:
             return i + 1;
         }
         out_ += upper;
+        return i + 1;
+    }
+
+    void expectTable(Target target) {
+        level().expectTable = true;
+        level().target = target;
+    }
+
+    // Writes the word at `i`, after which a table reference for `target` follows.
+    int tableFollows(int i, Target target) {
+        out_ += at(i).text.toUpper();
+        expectTable(target);
         return i + 1;
     }
 
@@ -185,9 +157,7 @@ private:
                 return end;
             }
         } else {
-            QStringList sqlParts;
-            for (const Token& p : parts) sqlParts << partSql(p);
-            out_ += sqlParts.join(QLatin1Char('.'));
+            out_ += sql::dottedSql(parts, partSql);
         }
         if (l.target == Target::Modify && alias.present && !alias.withAs) out_ += QStringLiteral(" AS");
         return end;
@@ -198,24 +168,17 @@ private:
         const size_t n = parts.size();
         const QString full = fullName(parts, n);
         const bool call = nextIs(end, "(");
-        if (call && outerJoinMarker(next(end))) unsupported(QStringLiteral("(+) outer join"));
         const Token& last = parts.back();
-        if (n >= 2 && (last.isWord("NEXTVAL") || last.isWord("CURRVAL"))) {
+        if (sql::isSequenceValue(parts)) {
             const bool nextValue = last.isWord("NEXTVAL");
             out_ += (nextValue ? QStringLiteral("ORA_NEXTVAL(") : QStringLiteral("ORA_CURRVAL(")) +
                     sql::quoteString(fullName(parts, n - 1)) + QLatin1Char(')');
             if (wholeSelectItem(i, end)) out_ += QStringLiteral(" AS ") + last.text.toUpper();
             return end;
         }
-        if (n >= 2 && catalog_.functions.contains(full)) {
-            out_ += sql::quoteIdentifier(full);
-            if (!call) {
-                out_ += QStringLiteral("()");
-                if (wholeSelectItem(i, end)) out_ += QStringLiteral(" AS ") + sql::quoteIdentifier(full);
-            }
-            return end;
-        }
-        if (n >= 2 && call) throw DatabaseError(QStringLiteral("unknown function %1").arg(full));
+        if (n >= 2 && catalog_.functions.contains(full))
+            return routineName(i, end, full, sql::quoteIdentifier(full), call);
+        if (n >= 2 && call) sql::unknownFunction(full);
         if (n >= 2 && isSchema(parts[0])) {
             if (n == 2 && nextIs(end, ".")) {
                 // schema.table.* selects the columns of the table.
@@ -232,9 +195,7 @@ private:
                 return end;
             }
         }
-        QStringList sqlParts;
-        for (const Token& p : parts) sqlParts << partSql(p);
-        out_ += sqlParts.join(QLatin1Char('.'));
+        out_ += sql::dottedSql(parts, partSql);
         return end;
     }
 
@@ -260,79 +221,51 @@ private:
     }
 };
 
-QString rewriteSql(const std::vector<Token>& tokens, const Catalog& catalog) {
-    return ConcatRewriter(NameRewriter(tokens, catalog).run()).run();
-}
-
-QString rewriteSql(const QString& sql, const Catalog& catalog) {
-    return rewriteSql(sql::tokenize(sql), catalog);
-}
-
 // ---------------------------------------------------------------------------------------------
-// Anonymous blocks and SET ROLE
+// Statements, block calls and SET ROLE
 // ---------------------------------------------------------------------------------------------
 
-// One statement of a block: a procedure call, or a DML statement that runs as it is.
-QString blockStatement(const std::vector<Token>& t, int begin, int end, const Catalog& catalog) {
-    const sql::BlockStatement statement = sql::blockStatement(t, begin, end);
-    if (statement.dml) return rewriteSql(sql::textOf(t, statement.first, end).trimmed(), catalog);
-    if (!catalog.functions.contains(statement.procedure))
-        throw DatabaseError(QStringLiteral("unknown procedure %1").arg(statement.procedure));
-    return rewriteSql(
-        QStringLiteral("SELECT %1(%2)").arg(sql::quoteIdentifier(statement.procedure), statement.arguments),
-        catalog);
-}
+class SqliteRewriting final : public sql::EngineRewriting<Rewritten> {
+public:
+    explicit SqliteRewriting(const Catalog& catalog) : catalog_(catalog) {}
 
-Rewritten rewriteBlock(const std::vector<Token>& t, int begin, const Catalog& catalog) {
-    Rewritten result;
-    result.block = true;
-    sql::forEachBlockStatement(t, begin, [&](int from, int to) {
-        result.statements.push_back(blockStatement(t, from, to, catalog));
-    });
-    return result;
-}
+private:
+    QString statement(const std::vector<Token>& tokens) const override {
+        return ConcatRewriter(NameRewriter(tokens, catalog_).run()).run();
+    }
 
-// SET ROLE role [IDENTIFIED BY password]. No message may show the password.
-Rewritten rewriteSetRole(const std::vector<Token>& t, int set) {
-    const sql::SetRole role = sql::setRole(t, set);
-    Rewritten result;
-    result.secret = role.password.has_value();
-    result.statements.push_back(QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)")
-                                    .arg(sql::quoteString(role.role), role.password
-                                                                          ? sql::quoteString(*role.password)
-                                                                          : QStringLiteral("NULL")));
-    return result;
-}
+    // A procedure runs as a function called in a query.
+    std::optional<QString> callText(const sql::BlockStatement& call) const override {
+        if (!catalog_.functions.contains(call.procedure)) return std::nullopt;
+        return QStringLiteral("SELECT %1(%2)").arg(sql::quoteIdentifier(call.procedure), call.arguments);
+    }
+
+    // The password goes into the text as a literal: the driver keeps nothing of a secret statement.
+    QString setRoleStatement(const sql::SetRole& role) const override {
+        return QStringLiteral("SELECT ORA_SET_ROLE(%1, %2)")
+            .arg(sql::quoteString(role.role),
+                 role.password ? sql::quoteString(*role.password) : QStringLiteral("NULL"));
+    }
+
+    const Catalog& catalog_;
+};
 
 }  // namespace
 
 Rewritten rewriteOracle(const QString& oracleSql, const Catalog& catalog) {
-    const std::vector<Token> tokens = sql::tokenize(oracleSql);
-    const int first = nextSignificant(tokens, 0);
-    switch (sql::statementKind(tokens, first)) {
-        case sql::StatementKind::Block:
-            return rewriteBlock(tokens, first, catalog);
-        case sql::StatementKind::SetRole:
-            return rewriteSetRole(tokens, first);
-        case sql::StatementKind::Plain:
-            break;
-    }
-    Rewritten result;
-    result.statements.push_back(rewriteSql(tokens, catalog));
-    return result;
+    return SqliteRewriting(catalog).rewrite(oracleSql);
 }
 
 Catalog loadCatalog(sqlite3* db) {
     Catalog catalog;
     auto each = [db](const char* query, auto&& use) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, query, -1, &statement, nullptr) != SQLITE_OK)
+        const StmtPtr statement = prepareStatement(db, query);
+        if (!statement)
             throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
         int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            use(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                                  sqlite3_column_bytes(statement, 0)));
-        sqlite3_finalize(statement);
+        while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW)
+            use(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)),
+                                  sqlite3_column_bytes(statement.get(), 0)));
         if (rc != SQLITE_DONE)
             throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
     };

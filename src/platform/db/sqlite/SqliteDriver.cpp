@@ -3,6 +3,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/sqlite/OracleFunctions.h"
 #include "platform/db/sqlite/OracleRewriter.h"
+#include "platform/db/sqlite/PreparedStatement.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -20,7 +21,8 @@ namespace {
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DatabaseError(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)), db ? sqlite3_extended_errcode(db) : rc);
+    throw DatabaseError(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)),
+                        db ? sqlite3_extended_errcode(db) : rc);
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -39,29 +41,37 @@ FieldType typeFromDeclared(const char* declared, int* size) {
     const QString d = QString::fromUtf8(declared).trimmed().toUpper();
     const int open = d.indexOf(QLatin1Char('('));
     const QString base = (open < 0 ? d : d.left(open)).trimmed();
-    if (open >= 0) *size = d.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).toInt();
-    if (base == QLatin1String("DATE") || base.startsWith(QLatin1String("TIMESTAMP")) || base == QLatin1String("DATETIME"))
+    if (open >= 0)
+        *size = d.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).toInt();
+    if (base == QLatin1String("DATE") || base.startsWith(QLatin1String("TIMESTAMP")) ||
+        base == QLatin1String("DATETIME"))
         return FieldType::DateTime;
-    if (base.contains(QLatin1String("BLOB")) || base.contains(QLatin1String("RAW")) || base == QLatin1String("BYTEA"))
+    if (base.contains(QLatin1String("BLOB")) || base.contains(QLatin1String("RAW")) ||
+        base == QLatin1String("BYTEA"))
         return FieldType::Blob;
-    if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT")) || base.contains(QLatin1String("CLOB")) ||
-        base == QLatin1String("LONG"))
+    if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT")) ||
+        base.contains(QLatin1String("CLOB")) || base == QLatin1String("LONG"))
         return FieldType::String;
     if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("BIGINT") ||
         base == QLatin1String("SMALLINT"))
         return FieldType::Integer;
-    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL") ||
-        base == QLatin1String("REAL") || base == QLatin1String("FLOAT") || base.startsWith(QLatin1String("DOUBLE")))
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("NUMERIC") ||
+        base == QLatin1String("DECIMAL") || base == QLatin1String("REAL") || base == QLatin1String("FLOAT") ||
+        base.startsWith(QLatin1String("DOUBLE")))
         return FieldType::Float;
     return FieldType::Unknown;
 }
 
 FieldType typeFromValue(int sqliteType) {
     switch (sqliteType) {
-        case SQLITE_INTEGER: return FieldType::Integer;
-        case SQLITE_FLOAT: return FieldType::Float;
-        case SQLITE_BLOB: return FieldType::Blob;
-        default: return FieldType::String;
+        case SQLITE_INTEGER:
+            return FieldType::Integer;
+        case SQLITE_FLOAT:
+            return FieldType::Float;
+        case SQLITE_BLOB:
+            return FieldType::Blob;
+        default:
+            return FieldType::String;
     }
 }
 
@@ -82,21 +92,17 @@ QString identifierText(const sql::Token& token) {
 // The schema holding an ordinary rowid table of that name (the one an unqualified name means),
 // empty when there is none.
 QByteArray rowidTableSchema(sqlite3* db, const QByteArray& schema, const QByteArray& table) {
-    sqlite3_stmt* st = nullptr;
-    QByteArray found;
-    if (sqlite3_prepare_v2(
-            db,
-            "SELECT schema FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND type = 'table'"
-            " AND wr = 0 AND (?2 IS NULL OR schema = ?2 COLLATE NOCASE)"
-            " ORDER BY schema <> 'temp', schema <> 'main' LIMIT 1",
-            -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, table.constData(), int(table.size()), SQLITE_STATIC);
-        if (!schema.isEmpty())
-            sqlite3_bind_text(st, 2, schema.constData(), int(schema.size()), SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    }
-    sqlite3_finalize(st);
-    return found;
+    const StmtPtr st = prepareStatement(
+        db,
+        "SELECT schema FROM pragma_table_list WHERE name = ?1 COLLATE NOCASE AND type = 'table'"
+        " AND wr = 0 AND (?2 IS NULL OR schema = ?2 COLLATE NOCASE)"
+        " ORDER BY schema <> 'temp', schema <> 'main' LIMIT 1");
+    if (!st) return {};
+    sqlite3_bind_text(st.get(), 1, table.constData(), int(table.size()), SQLITE_STATIC);
+    if (!schema.isEmpty())
+        sqlite3_bind_text(st.get(), 2, schema.constData(), int(schema.size()), SQLITE_STATIC);
+    if (sqlite3_step(st.get()) != SQLITE_ROW) return {};
+    return reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
 }
 
 std::optional<InsertTarget> insertTarget(sqlite3* db, const QString& sqliteSql) {
@@ -190,13 +196,16 @@ void readPieces(sqlite3* db, sqlite3_blob* blob, QIODevice& out) {
     }
 }
 
+// The engine's statements of one rewritten text, in order (a block has several).
+using StmtSet = std::vector<StmtPtr>;
+
 // One rewritten statement text with its idle prepared statements.
 struct Entry {
     Rewritten rewritten;
     QStringList parameterNames;
     bool writes = false;
     std::optional<InsertTarget> insert;
-    std::vector<std::vector<sqlite3_stmt*>> idle;
+    std::vector<StmtSet> idle;
 };
 
 struct Shared {
@@ -213,21 +222,16 @@ struct Shared {
     void shutdown() {
         if (closed) return;
         closed = true;
-        for (auto& e : cache)
-            for (auto& set : e->idle)
-                for (sqlite3_stmt* s : set) sqlite3_finalize(s);
+        // Entries may outlive the cache in statements still open: their idle sets go now.
+        for (auto& e : cache) e->idle.clear();
         cache.clear();
         if (owned && db) sqlite3_close_v2(db);
         db = nullptr;
     }
 
     int pragmaInt(const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        int value = -1;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            value = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        return value;
+        const StmtPtr st = prepareStatement(db, sql);
+        return st && sqlite3_step(st.get()) == SQLITE_ROW ? sqlite3_column_int(st.get(), 0) : -1;
     }
 
     void refreshCatalog() {
@@ -242,18 +246,18 @@ struct Shared {
 
 class SqliteStatement final : public Statement {
 public:
-    SqliteStatement(std::shared_ptr<Shared> shared, std::shared_ptr<Entry> entry, std::vector<sqlite3_stmt*> stmts)
+    SqliteStatement(std::shared_ptr<Shared> shared, std::shared_ptr<Entry> entry, StmtSet stmts)
         : shared_(std::move(shared)), entry_(std::move(entry)), stmts_(std::move(stmts)) {}
 
+    // The statements go back to their entry for the next use of the text, or are finalized with
+    // stmts_ (before the connection they belong to, which shared_ may be the last to hold).
     ~SqliteStatement() override {
-        for (sqlite3_stmt* s : stmts_) {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
+        for (const StmtPtr& s : stmts_) {
+            sqlite3_reset(s.get());
+            sqlite3_clear_bindings(s.get());
         }
         if (!shared_->closed && !entry_->rewritten.secret && entry_->idle.size() < 4)
             entry_->idle.push_back(std::move(stmts_));
-        else
-            for (sqlite3_stmt* s : stmts_) sqlite3_finalize(s);
     }
 
     const QStringList& parameterNames() const override { return entry_->parameterNames; }
@@ -268,12 +272,12 @@ public:
             stream && stream->size > 0 && entry_->insert && entry_->insert->columnOf.contains(upper);
         streams_.remove(upper);
         if (inPieces) streams_.insert(upper, *stream);
-        for (sqlite3_stmt* s : stmts_) {
-            const int index = sqlite3_bind_parameter_index(s, key.constData());
+        for (const StmtPtr& s : stmts_) {
+            const int index = sqlite3_bind_parameter_index(s.get(), key.constData());
             if (index <= 0) continue;
             if (!inPieces) {
-                bindOne(s, index, value, type);
-            } else if (const int rc = sqlite3_bind_zeroblob64(s, index, sqlite3_uint64(stream->size));
+                bindOne(s.get(), index, value, type);
+            } else if (const int rc = sqlite3_bind_zeroblob64(s.get(), index, sqlite3_uint64(stream->size));
                        rc != SQLITE_OK) {
                 fail(shared_->db, rc);
             }
@@ -303,7 +307,7 @@ public:
 
     // The engine's statement standing on the first row, null when there is none. For a statement just
     // executed.
-    sqlite3_stmt* firstRow() const { return hasRow_ ? stmts_.back() : nullptr; }
+    sqlite3_stmt* firstRow() const { return hasRow_ ? stmts_.back().get() : nullptr; }
     // The statement as the engine runs it (the last of a block).
     const QString& sqliteText() const { return entry_->rewritten.statements.back(); }
 
@@ -312,7 +316,7 @@ public:
 
     bool fetch(RowBuilder& row) override {
         if (!hasRow_) return false;
-        sqlite3_stmt* s = stmts_.back();
+        sqlite3_stmt* s = stmts_.back().get();
         const int n = int(columns_.size());
         for (int c = 0; c < n; ++c) pack(row, s, c, columns_[size_t(c)].type);
         const int rc = sqlite3_step(s);
@@ -326,7 +330,7 @@ public:
     void reset() override {
         hasRow_ = false;
         if (shared_->closed) return;
-        for (sqlite3_stmt* s : stmts_) sqlite3_reset(s);
+        for (const StmtPtr& s : stmts_) sqlite3_reset(s.get());
     }
 
     qint64 rowsAffected() const override { return rowsAffected_; }
@@ -343,7 +347,7 @@ private:
         rowsAffected_ = 0;
         const size_t last = stmts_.size() - 1;
         for (size_t i = 0; i < stmts_.size(); ++i) {
-            sqlite3_stmt* s = stmts_[i];
+            sqlite3_stmt* s = stmts_[i].get();
             sqlite3_reset(s);
             int rc = sqlite3_step(s);
             if (i < last || sqlite3_column_count(s) == 0) {
@@ -357,7 +361,7 @@ private:
             rowsAffected_ += sqlite3_changes64(shared_->db);
             if (!hasRow_ && i < last) sqlite3_reset(s);
         }
-        sqlite3_stmt* s = stmts_.back();
+        sqlite3_stmt* s = stmts_.back().get();
         const int n = sqlite3_column_count(s);
         columns_.reserve(size_t(n));
         for (int c = 0; c < n; ++c) {
@@ -398,22 +402,13 @@ private:
         if (isNull(value)) {
             rc = sqlite3_bind_null(s, index);
         } else {
-            FieldType t = type;
-            if (t == FieldType::Unknown) {
-                switch (value.typeId()) {
-                    case QMetaType::Int:
-                    case QMetaType::LongLong:
-                    case QMetaType::Bool: t = FieldType::Integer; break;
-                    case QMetaType::Double: t = FieldType::Float; break;
-                    case QMetaType::QDate:
-                    case QMetaType::QDateTime: t = FieldType::DateTime; break;
-                    case QMetaType::QByteArray: t = FieldType::Blob; break;
-                    default: t = FieldType::String; break;
-                }
-            }
-            switch (t) {
-                case FieldType::Integer: rc = sqlite3_bind_int64(s, index, variantToInteger(value)); break;
-                case FieldType::Float: rc = sqlite3_bind_double(s, index, variantToFloat(value)); break;
+            switch (bindingType(value, type)) {
+                case FieldType::Integer:
+                    rc = sqlite3_bind_int64(s, index, variantToInteger(value));
+                    break;
+                case FieldType::Float:
+                    rc = sqlite3_bind_double(s, index, variantToFloat(value));
+                    break;
                 case FieldType::DateTime:
                     rc = sqlite3_bind_double(s, index, dateTimeToDays(variantToDateTime(value)));
                     break;
@@ -441,7 +436,9 @@ private:
         // One column call, then value calls, which take no connection mutex.
         sqlite3_value* v = sqlite3_column_value(s, c);
         switch (sqlite3_value_type(v)) {
-            case SQLITE_NULL: row.addNull(); return;
+            case SQLITE_NULL:
+                row.addNull();
+                return;
             case SQLITE_INTEGER: {
                 const sqlite3_int64 i = sqlite3_value_int64(v);
                 if (type == FieldType::DateTime)
@@ -481,7 +478,7 @@ private:
 
     std::shared_ptr<Shared> shared_;
     std::shared_ptr<Entry> entry_;
-    std::vector<sqlite3_stmt*> stmts_;
+    StmtSet stmts_;
     std::vector<ColumnInfo> columns_;
     bool hasRow_ = false;
     qint64 rowsAffected_ = 0;
@@ -526,7 +523,7 @@ public:
             entry = makeEntry(oracleSql);
             if (!entry->rewritten.secret) shared_->cache.insert(oracleSql, entry);
         }
-        std::vector<sqlite3_stmt*> stmts;
+        StmtSet stmts;
         if (!entry->idle.empty()) {
             stmts = std::move(entry->idle.back());
             entry->idle.pop_back();
@@ -575,14 +572,14 @@ private:
         auto entry = std::make_shared<Entry>();
         entry->rewritten = rewriteOracle(oracleSql, shared_->catalog);
         if (entry->rewritten.statements.empty()) throw DatabaseError(QStringLiteral("Empty SQL statement"));
-        std::vector<sqlite3_stmt*> first = prepareAll(*entry);
+        StmtSet first = prepareAll(*entry);
         entry->writes = entry->rewritten.block;
         if (entry->rewritten.statements.size() == 1 && !entry->rewritten.block)
             entry->insert = insertTarget(shared_->db, entry->rewritten.statements.front());
-        for (sqlite3_stmt* s : first) {
-            entry->writes = entry->writes || !sqlite3_stmt_readonly(s);
-            for (int i = 1; i <= sqlite3_bind_parameter_count(s); ++i) {
-                const char* name = sqlite3_bind_parameter_name(s, i);
+        for (const StmtPtr& s : first) {
+            entry->writes = entry->writes || !sqlite3_stmt_readonly(s.get());
+            for (int i = 1; i <= sqlite3_bind_parameter_count(s.get()); ++i) {
+                const char* name = sqlite3_bind_parameter_name(s.get(), i);
                 if (!name) continue;
                 const QString n = QString::fromUtf8(name + 1).toUpper();
                 if (!entry->parameterNames.contains(n)) entry->parameterNames << n;
@@ -592,20 +589,17 @@ private:
         return entry;
     }
 
-    std::vector<sqlite3_stmt*> prepareAll(const Entry& entry) {
-        std::vector<sqlite3_stmt*> stmts;
+    StmtSet prepareAll(const Entry& entry) {
+        StmtSet stmts;
         for (const QString& text : entry.rewritten.statements) {
             const QByteArray utf8 = text.toUtf8();
             sqlite3_stmt* s = nullptr;
-            const int rc = sqlite3_prepare_v3(shared_->db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                              &s, nullptr);
-            if (rc != SQLITE_OK || !s) {
-                const QString msg = QString::fromUtf8(sqlite3_errmsg(shared_->db));
-                for (sqlite3_stmt* p : stmts) sqlite3_finalize(p);
-                sqlite3_finalize(s);
-                throw DatabaseError(s || rc != SQLITE_OK ? msg : QStringLiteral("Empty SQL statement"), rc);
-            }
-            stmts.push_back(s);
+            const int rc = sqlite3_prepare_v3(shared_->db, utf8.constData(), int(utf8.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+            StmtPtr owner(s);
+            if (rc != SQLITE_OK) throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(shared_->db)), rc);
+            if (!owner) throw DatabaseError(QStringLiteral("Empty SQL statement"), rc);
+            stmts.push_back(std::move(owner));
         }
         return stmts;
     }
@@ -624,7 +618,8 @@ public:
 
     std::unique_ptr<Connection> connect(const QStringList& params) override {
         const QString path = paramValue(params, QStringLiteral("SERVER NAME")).trimmed();
-        if (path.isEmpty()) throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
+        if (path.isEmpty())
+            throw DatabaseError(QStringLiteral("No database file given (parameter SERVER NAME)"));
         sqlite3* db = openDatabaseFile(path, false);
         auto connection = std::make_unique<SqliteConnection>(db, true);
         const QString extension = paramValue(params, QStringLiteral("EXTENSION")).trimmed();
@@ -641,15 +636,11 @@ public:
         }
         const QString user = paramValue(params, QStringLiteral("USER NAME")).trimmed();
         if (!user.isEmpty()) {
-            sqlite3_stmt* probe = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT ORA_LOGIN(?1)", -1, &probe, nullptr) == SQLITE_OK) {
+            if (const StmtPtr probe = prepareStatement(db, "SELECT ORA_LOGIN(?1)")) {
                 const QByteArray u = user.toUtf8();
-                sqlite3_bind_text(probe, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-                const int rc = sqlite3_step(probe);
-                sqlite3_finalize(probe);
+                sqlite3_bind_text(probe.get(), 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                const int rc = sqlite3_step(probe.get());
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(db, rc);
-            } else {
-                sqlite3_finalize(probe);
             }
         }
         return connection;
@@ -663,7 +654,8 @@ sqlite3* openDatabaseFile(const QString& path, bool create) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = QStringLiteral("%1: %2").arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), path);
+        const QString msg = QStringLiteral("%1: %2").arg(
+            QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), path);
         sqlite3_close_v2(db);
         throw DatabaseError(msg, rc);
     }
@@ -672,6 +664,8 @@ sqlite3* openDatabaseFile(const QString& path, bool create) {
     return db;
 }
 
-std::unique_ptr<Driver> makeDriver() { return std::make_unique<SqliteDriver>(); }
+std::unique_ptr<Driver> makeDriver() {
+    return std::make_unique<SqliteDriver>();
+}
 
 }  // namespace db::sqlite
