@@ -107,12 +107,13 @@ void search(FuzzedDataProvider& in) {
 
     // The search replaces the lines between the markers and nothing else.
     db::SqlLines sql;
-    sql.setLines({QStringLiteral("SELECT CODIGO, DESCRICAO FROM KELMO_MAT.MATERIAL"), lookup::kWhereMarker,
-                  QStringLiteral("WHERE ATIVO = 'S'"), lookup::kOrderByMarker, QStringLiteral("ORDER BY 1")});
+    sql.setLines({QStringLiteral("SELECT CODIGO, DESCRICAO FROM KELMO_MAT.MATERIAL"),
+                  db::SqlLines::kWhereMarker, QStringLiteral("WHERE ATIVO = 'S'"),
+                  db::SqlLines::kOrderByMarker, QStringLiteral("ORDER BY 1")});
     lookup::putWhereLine(sql, condition.line);
     fuzz::check(
         sql.lines() == QStringList({QStringLiteral("SELECT CODIGO, DESCRICAO FROM KELMO_MAT.MATERIAL"),
-                                    lookup::kWhereMarker, condition.line, lookup::kOrderByMarker,
+                                    db::SqlLines::kWhereMarker, condition.line, db::SqlLines::kOrderByMarker,
                                     QStringLiteral("ORDER BY 1")}),
         "the search's line stands between the markers");
 }
