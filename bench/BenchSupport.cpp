@@ -36,6 +36,16 @@ int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
     return failures == 0 ? 0 : 1;
 }
 
+void runInterleaved(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    benchmark::Initialize(&argc, args.data());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
 QString benchDataPath(const QString& name) {
     QString dir = qEnvironmentVariable("KELMO_BENCH_DATA");
     if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/kelmo-bench");

@@ -40,6 +40,23 @@ public:
     }
 };
 
+// Keeps the median CPU and real time of each benchmark run with repetitions.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred) continue;
+            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            real[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> cpu, real;
+};
+
+// Runs the registered benchmarks, the runs of all interleaved at random, into `reporter`.
+void runInterleaved(int argc, char** argv, benchmark::BenchmarkReporter& reporter);
+
 struct RatioLine {
     std::string label;
     std::string ours;

@@ -208,19 +208,6 @@ void BM_EditorAddAndView(benchmark::State& state) {
     }
 }
 
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred) continue;
-            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            real[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> cpu, real;
-};
-
 struct Peaks {
     double add, view;
     double peak() const { return std::max(add, view); }
@@ -262,15 +249,8 @@ int main(int argc, char** argv) {
 
     BENCHMARK(BM_EngineAddAndView)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
     BENCHMARK(BM_EditorAddAndView)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = int(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runInterleaved(argc, argv, reporter);
     browser.reset();
 
     const double file = double(kFileSize) / (1 << 20);

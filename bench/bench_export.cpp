@@ -194,18 +194,6 @@ void BM_ExportXlsx(benchmark::State& state) {
 
 constexpr int kRepetitions = 7;
 
-// Keeps the median CPU time of each benchmark.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
-                seconds[r.run_name.function_name] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 struct Memory {
     double list = 0;     // MB the list takes once every row is read
     double export_ = 0;  // MB above the window without its list at the export's peak
@@ -255,25 +243,18 @@ int main(int argc, char** argv) {
     // Several runs of each, interleaved at random; the ratio is taken on the medians.
     BENCHMARK(BM_EngineXlsx)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
     BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = int(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runInterleaved(argc, argv, reporter);
     browser.reset();
 
     std::printf("\nlist read to its end: %.1f MB resident (%.1f MB of rows); export's peak: %.1f MB\n",
                 memory.list, memory.dataset, memory.export_);
-    const auto engine = reporter.seconds.find("BM_EngineXlsx"), ours = reporter.seconds.find("BM_ExportXlsx");
+    const auto engine = reporter.cpu.find("BM_EngineXlsx"), ours = reporter.cpu.find("BM_ExportXlsx");
     const double memoryRatio = memory.export_ / memory.list;
     std::printf("\n%-58s %10s %8s\n", "ratio", "measured", "target");
     std::printf("%-58s %9.2fx %7.2fx %s\n", "export's peak memory to the list's own", memoryRatio, 1.2,
                 memoryRatio <= 1.2 ? "ok" : "OVER TARGET");
-    if (engine == reporter.seconds.end() || ours == reporter.seconds.end() || engine->second <= 0)
+    if (engine == reporter.cpu.end() || ours == reporter.cpu.end() || engine->second <= 0)
         return memoryRatio <= 1.2 ? 0 : 1;  // filtered run
     const double timeRatio = ours->second / engine->second;
     std::printf("%-58s %9.2fx %7.2fx %s\n", "100,000 requests to a workbook, against the engine's path",

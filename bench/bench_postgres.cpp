@@ -158,15 +158,8 @@ public:
 int main(int argc, char** argv) {
     Server fixture;
     server = &fixture;
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = int(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
     Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runInterleaved(argc, argv, reporter);
     const auto ours = reporter.times.find("BM_DatasetFullRead");
     const auto engine = reporter.times.find("BM_LibpqFullRead");
     if (ours == reporter.times.end() || engine == reporter.times.end()) return 0;  // filtered out

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
+#include "tests/support/WatchingDriver.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <tuple>
 
 namespace {
 
@@ -35,70 +35,19 @@ using purchase_requests::TF_Solicitacao_Compra_Usuario;
 
 struct Recorded {
     QString sql;
-    std::vector<std::tuple<QString, QVariant, db::FieldType>> binds;
+    std::vector<WatchingDriver::Bind> binds;
 };
 std::vector<Recorded>* recording = nullptr;
 
-// The engine's driver, writing down every statement run (text and values) while a recording is on.
-class Recorder final : public db::Driver {
-public:
-    static constexpr const char* kName = "RECORDER";
-    explicit Recorder(db::Driver* engine) : engine_(engine) {}
-    QString name() const override { return QString::fromLatin1(kName); }
-    std::unique_ptr<db::Connection> attach(void* handle) override {
-        return std::make_unique<Connection>(engine_->attach(handle));
-    }
-    std::unique_ptr<db::Connection> connect(const QStringList& params) override {
-        return std::make_unique<Connection>(engine_->connect(params));
-    }
-
-private:
-    class Statement final : public db::Statement {
-    public:
-        Statement(QString sql, std::unique_ptr<db::Statement> inner) : inner(std::move(inner)) {
-            seen_.sql = sql;
-        }
-        const QStringList& parameterNames() const override { return inner->parameterNames(); }
-        void bind(const QString& name, const QVariant& value, db::FieldType type) override {
-            seen_.binds.emplace_back(name, value, type);
-            inner->bind(name, value, type);
-        }
-        void execute() override {
-            if (recording) recording->push_back(seen_);
-            inner->execute();
-        }
-        int columnCount() const override { return inner->columnCount(); }
-        db::ColumnInfo column(int index) const override { return inner->column(index); }
-        bool fetch(db::RowBuilder& row) override { return inner->fetch(row); }
-        void reset() override { inner->reset(); }
-        qint64 rowsAffected() const override { return inner->rowsAffected(); }
-        bool writes() const override { return inner->writes(); }
-        const std::unique_ptr<db::Statement> inner;
-
-    private:
-        Recorded seen_;
-    };
-    class Connection final : public db::Connection {
-    public:
-        explicit Connection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
-        QString engineName() const override { return inner_->engineName(); }
-        void* nativeHandle() const override { return inner_->nativeHandle(); }
-        std::unique_ptr<db::Statement> prepare(const QString& sql) override {
-            return std::make_unique<Statement>(sql, inner_->prepare(sql));
-        }
-        void startTransaction() override { inner_->startTransaction(); }
-        void commit() override { inner_->commit(); }
-        void rollback() override { inner_->rollback(); }
-        bool inTransaction() const override { return inner_->inTransaction(); }
-        bool mustDrainBefore(const db::Statement& next) const override {
-            return inner_->mustDrainBefore(*static_cast<const Statement&>(next).inner);
-        }
-
-    private:
-        const std::unique_ptr<db::Connection> inner_;
-    };
-    db::Driver* const engine_;
-};
+// The engine's driver wrapped so that every statement run (text and values) is written down while a
+// recording is on.
+constexpr const char* kRecorder = "RECORDER";
+void registerRecorder() {
+    WatchingDriver::registerOnce(QString::fromLatin1(kRecorder), QStringLiteral("SQLITE"),
+                                 [](const QString& sql, const std::vector<WatchingDriver::Bind>& binds) {
+                                     if (recording) recording->push_back({sql, binds});
+                                 });
+}
 
 std::vector<Recorded> record(const std::function<void()>& path) {
     std::vector<Recorded> seen;
@@ -167,7 +116,7 @@ public:
 private:
     struct Step {
         sqlite3_stmt* st;
-        std::vector<std::tuple<QString, QVariant, db::FieldType>> binds;
+        std::vector<WatchingDriver::Bind> binds;
     };
     static void bind(sqlite3_stmt* st, int index, const QVariant& value, db::FieldType type) {
         if (db::isNull(value)) {
@@ -322,9 +271,9 @@ int main(int argc, char** argv) {
     DemoHost attached(
         demoDatabase(options, QStringLiteral("editor-%1-%2.db").arg(kRequests).arg(kMaterials)));
     host = &attached;
-    db::registerDriver(std::make_unique<Recorder>(db::findDriver(QStringLiteral("SQLITE"))));
+    registerRecorder();
     attached.database.close();
-    attached.database.attach(QString::fromLatin1(Recorder::kName), attached.handle);
+    attached.database.attach(QString::fromLatin1(kRecorder), attached.handle);
     closeMessages();
 
     browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();

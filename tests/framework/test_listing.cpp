@@ -5,6 +5,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/GridView.h"
 #include "support/HostDatabase.h"
+#include "support/WatchingDriver.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -17,74 +18,10 @@ using report::Alignment;
 
 namespace {
 
-// The engine's driver, counting the statements run that read the company's logo. The host's
-// connection is attached through it to observe what the listing asks the database.
-class LogoCounter final : public db::Driver {
-public:
-    static constexpr const char* kName = "LOGO_COUNTER";
-    static int reads;
-
-    explicit LogoCounter(db::Driver* engine) : engine_(engine) {}
-    QString name() const override { return QString::fromLatin1(kName); }
-    std::unique_ptr<db::Connection> attach(void* handle) override {
-        return std::make_unique<Connection>(engine_->attach(handle));
-    }
-    std::unique_ptr<db::Connection> connect(const QStringList& params) override {
-        return std::make_unique<Connection>(engine_->connect(params));
-    }
-
-private:
-    class Statement final : public db::Statement {
-    public:
-        Statement(std::unique_ptr<db::Statement> inner, bool readsLogo)
-            : inner(std::move(inner)), readsLogo_(readsLogo) {}
-        const QStringList& parameterNames() const override { return inner->parameterNames(); }
-        void bind(const QString& name, const QVariant& value, db::FieldType type) override {
-            inner->bind(name, value, type);
-        }
-        void execute() override {
-            if (readsLogo_) ++reads;
-            inner->execute();
-        }
-        int columnCount() const override { return inner->columnCount(); }
-        db::ColumnInfo column(int index) const override { return inner->column(index); }
-        bool fetch(db::RowBuilder& row) override { return inner->fetch(row); }
-        void reset() override { inner->reset(); }
-        qint64 rowsAffected() const override { return inner->rowsAffected(); }
-        bool writes() const override { return inner->writes(); }
-
-        const std::unique_ptr<db::Statement> inner;
-
-    private:
-        const bool readsLogo_;
-    };
-
-    class Connection final : public db::Connection {
-    public:
-        explicit Connection(std::unique_ptr<db::Connection> inner) : inner_(std::move(inner)) {}
-        QString engineName() const override { return inner_->engineName(); }
-        void* nativeHandle() const override { return inner_->nativeHandle(); }
-        std::unique_ptr<db::Statement> prepare(const QString& oracleSql) override {
-            const bool readsLogo =
-                oracleSql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
-                oracleSql.contains(QLatin1String("LOGOTIPO"), Qt::CaseInsensitive);
-            return std::make_unique<Statement>(inner_->prepare(oracleSql), readsLogo);
-        }
-        void startTransaction() override { inner_->startTransaction(); }
-        void commit() override { inner_->commit(); }
-        void rollback() override { inner_->rollback(); }
-        bool inTransaction() const override { return inner_->inTransaction(); }
-        bool mustDrainBefore(const db::Statement& next) const override {
-            return inner_->mustDrainBefore(*static_cast<const Statement&>(next).inner);
-        }
-
-    private:
-        const std::unique_ptr<db::Connection> inner_;
-    };
-
-    db::Driver* const engine_;
-};
-int LogoCounter::reads = 0;
+// Statements run that read the company's logo, counted on the host's connection attached through
+// a watching driver to observe what the listing asks the database.
+constexpr const char* kLogoCounter = "LOGO_COUNTER";
+int logoReads = 0;
 
 enum class Kind { DataGrid, TableView, BandedView };
 
@@ -396,22 +333,26 @@ TEST_F(Listing, AGridWithoutADataSetAddsNothing) {
 
 TEST_F(Listing, TheLogoIsReadOnceAndPrintsOnEveryPage) {
     REQUIRE_PDF_TOOLS();
-    if (!db::findDriver(LogoCounter::kName))
-        db::registerDriver(std::make_unique<LogoCounter>(db::findDriver(engine())));
+    WatchingDriver::registerOnce(
+        QString::fromLatin1(kLogoCounter), engine(), [](const QString& sql, const auto&) {
+            if (sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+                sql.contains(QLatin1String("LOGOTIPO"), Qt::CaseInsensitive))
+                ++logoReads;
+        });
     database.close();
-    database.attach(LogoCounter::kName, hostHandle());
+    database.attach(kLogoCounter, hostHandle());
     setLogo(1);
     addEmployees(150);
     query.open();
     makeGrid(Kind::DataGrid, {{"CODIGO_FUNCIONARIO", "Código", 80}, {"NOME", "Nome", 150}});
-    LogoCounter::reads = 0;
+    logoReads = 0;
     TF_Listagem5 listing;
     build(listing, Kind::DataGrid);
     const QString file = dir.filePath("logo.pdf");
     const int pages = listing.printToPdf(file);
     ASSERT_GE(pages, 3);
     listing.printToPdf(dir.filePath("outra.pdf"));  // the same report printed again
-    EXPECT_EQ(LogoCounter::reads, 1);
+    EXPECT_EQ(logoReads, 1);
     EXPECT_EQ(pdf::imagesPerPage(file, pages), QVector<int>(pages, 1));
     EXPECT_EQ(listing.QRImage1->image().size(), QSize(40, 20));
 }
