@@ -46,16 +46,23 @@ void RowBuilder::addVariant(const QVariant& value, FieldType type) {
         return;
     }
     switch (type) {
-        case FieldType::Integer: addInteger(variantToInteger(value)); return;
-        case FieldType::Float: addFloat(variantToFloat(value)); return;
-        case FieldType::DateTime: addDateTime(dateTimeToDays(variantToDateTime(value))); return;
+        case FieldType::Integer:
+            addInteger(variantToInteger(value));
+            return;
+        case FieldType::Float:
+            addFloat(variantToFloat(value));
+            return;
+        case FieldType::DateTime:
+            addDateTime(dateTimeToDays(variantToDateTime(value)));
+            return;
         case FieldType::Blob: {
             const QByteArray b = variantToBytes(value);
             addBlob(b.constData(), size_t(b.size()));
             return;
         }
         case FieldType::String:
-        case FieldType::Unknown: break;
+        case FieldType::Unknown:
+            break;
     }
     switch (value.typeId()) {
         case QMetaType::LongLong:
@@ -76,7 +83,8 @@ void RowBuilder::addVariant(const QVariant& value, FieldType type) {
                 return addBlob(b.constData(), size_t(b.size()));
             }
             break;
-        default: break;
+        default:
+            break;
     }
     const QByteArray utf8 = variantToString(value).toUtf8();
     if (utf8.isEmpty()) return addNull();  // an empty text is Null, as in the host database
@@ -86,10 +94,14 @@ void RowBuilder::addVariant(const QVariant& value, FieldType type) {
 size_t RowReader::cellSize(const uint8_t* cell) {
     const uint8_t* p = cell + 1;
     switch (CellTag(*cell)) {
-        case CellTag::Null: return 1;
-        case CellTag::Integer: readVarint(p); return size_t(p - cell);
+        case CellTag::Null:
+            return 1;
+        case CellTag::Integer:
+            readVarint(p);
+            return size_t(p - cell);
         case CellTag::Float:
-        case CellTag::DateTime: return 9;
+        case CellTag::DateTime:
+            return 9;
         case CellTag::Text:
         case CellTag::Blob: {
             const uint64_t n = readVarint(p);
@@ -111,7 +123,8 @@ void RowReader::offsets(const uint8_t* row, int count, std::vector<uint32_t>& ou
 QVariant RowReader::value(const uint8_t* cell, FieldType type) {
     const uint8_t* p = cell + 1;
     switch (CellTag(*cell)) {
-        case CellTag::Null: return QVariant();
+        case CellTag::Null:
+            return QVariant();
         case CellTag::Integer: {
             const uint64_t z = readVarint(p);
             const int64_t v = int64_t(z >> 1) ^ -int64_t(z & 1);
@@ -144,10 +157,16 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type) {
 }
 
 RowArena::Chunk::Chunk(size_t bytes, bool large) : size(bytes) {
-#if defined(__linux__) && defined(MAP_POPULATE)
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (large) {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p != MAP_FAILED) {
+            // Huge pages where the system gives them (a fault per 2 MB instead of per 4 KB, which
+            // costs most under a hypervisor), and the pages mapped at once either way.
+            madvise(p, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+            madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
             memory = static_cast<uint8_t*>(p);
             mapped = true;
             return;
@@ -160,13 +179,14 @@ RowArena::Chunk::Chunk(size_t bytes, bool large) : size(bytes) {
     if (!memory) throw std::bad_alloc();
 }
 
-RowArena::Chunk::Chunk(Chunk&& other) noexcept : memory(other.memory), size(other.size), mapped(other.mapped) {
+RowArena::Chunk::Chunk(Chunk&& other) noexcept
+    : memory(other.memory), size(other.size), mapped(other.mapped) {
     other.memory = nullptr;
 }
 
 RowArena::Chunk::~Chunk() {
     if (!memory) return;
-#if defined(__linux__) && defined(MAP_POPULATE)
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (mapped) {
         munmap(memory, size);
         return;

@@ -104,7 +104,8 @@ public:
 private:
     // The first chunks are small and double up to kChunk, so that the many one-row lists of a
     // handler cost a small allocation each; a long list takes larger chunks whose pages are mapped
-    // in one go (one call instead of a page fault per 4 KB as the rows fill them).
+    // in one go, as huge pages where the system offers them (instead of a page fault per 4 KB as
+    // the rows fill them).
     static constexpr size_t kFirstChunk = 4 * 1024;
     static constexpr size_t kChunk = 256 * 1024;
     static constexpr size_t kLargeChunk = 4 * 1024 * 1024;
