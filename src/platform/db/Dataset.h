@@ -200,7 +200,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, Field*> fieldIndex_;  // case-folded name to field; the first of a name wins
-    std::vector<Slot> rows_;
+    std::vector<Slot, LargeAllocator<Slot>> rows_;
     std::vector<Change> changes_;
     RowArena arena_;
     RowBuilder builder_;

@@ -46,23 +46,16 @@ void RowBuilder::addVariant(const QVariant& value, FieldType type) {
         return;
     }
     switch (type) {
-        case FieldType::Integer:
-            addInteger(variantToInteger(value));
-            return;
-        case FieldType::Float:
-            addFloat(variantToFloat(value));
-            return;
-        case FieldType::DateTime:
-            addDateTime(dateTimeToDays(variantToDateTime(value)));
-            return;
+        case FieldType::Integer: addInteger(variantToInteger(value)); return;
+        case FieldType::Float: addFloat(variantToFloat(value)); return;
+        case FieldType::DateTime: addDateTime(dateTimeToDays(variantToDateTime(value))); return;
         case FieldType::Blob: {
             const QByteArray b = variantToBytes(value);
             addBlob(b.constData(), size_t(b.size()));
             return;
         }
         case FieldType::String:
-        case FieldType::Unknown:
-            break;
+        case FieldType::Unknown: break;
     }
     switch (value.typeId()) {
         case QMetaType::LongLong:
@@ -83,8 +76,7 @@ void RowBuilder::addVariant(const QVariant& value, FieldType type) {
                 return addBlob(b.constData(), size_t(b.size()));
             }
             break;
-        default:
-            break;
+        default: break;
     }
     const QByteArray utf8 = variantToString(value).toUtf8();
     if (utf8.isEmpty()) return addNull();  // an empty text is Null, as in the host database
@@ -94,14 +86,10 @@ void RowBuilder::addVariant(const QVariant& value, FieldType type) {
 size_t RowReader::cellSize(const uint8_t* cell) {
     const uint8_t* p = cell + 1;
     switch (CellTag(*cell)) {
-        case CellTag::Null:
-            return 1;
-        case CellTag::Integer:
-            readVarint(p);
-            return size_t(p - cell);
+        case CellTag::Null: return 1;
+        case CellTag::Integer: readVarint(p); return size_t(p - cell);
         case CellTag::Float:
-        case CellTag::DateTime:
-            return 9;
+        case CellTag::DateTime: return 9;
         case CellTag::Text:
         case CellTag::Blob: {
             const uint64_t n = readVarint(p);
@@ -123,8 +111,7 @@ void RowReader::offsets(const uint8_t* row, int count, std::vector<uint32_t>& ou
 QVariant RowReader::value(const uint8_t* cell, FieldType type) {
     const uint8_t* p = cell + 1;
     switch (CellTag(*cell)) {
-        case CellTag::Null:
-            return QVariant();
+        case CellTag::Null: return QVariant();
         case CellTag::Integer: {
             const uint64_t z = readVarint(p);
             const int64_t v = int64_t(z >> 1) ^ -int64_t(z & 1);
@@ -156,43 +143,49 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type) {
     return QVariant();
 }
 
-RowArena::Chunk::Chunk(size_t bytes, bool large) : size(bytes) {
+namespace {
+
+constexpr size_t kHugePage = 2 * 1024 * 1024;
+
+}  // namespace
+
+void* allocateLarge(size_t bytes, bool prefault) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (large) {
+    if (bytes >= kHugePage) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p != MAP_FAILED) {
-            // Huge pages where the system gives them (a fault per 2 MB instead of per 4 KB, which
-            // costs most under a hypervisor), and the pages mapped at once either way.
-            madvise(p, bytes, MADV_HUGEPAGE);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        madvise(p, bytes, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-            madvise(p, bytes, MADV_POPULATE_WRITE);
+        if (prefault) madvise(p, bytes, MADV_POPULATE_WRITE);
 #endif
-            memory = static_cast<uint8_t*>(p);
-            mapped = true;
-            return;
-        }
+        return p;
     }
-#else
-    (void)large;
 #endif
-    memory = static_cast<uint8_t*>(std::malloc(bytes));  // no zero fill
-    if (!memory) throw std::bad_alloc();
+    (void)prefault;
+    void* p = std::malloc(bytes);  // no zero fill
+    if (!p) throw std::bad_alloc();
+    return p;
 }
 
-RowArena::Chunk::Chunk(Chunk&& other) noexcept
-    : memory(other.memory), size(other.size), mapped(other.mapped) {
-    other.memory = nullptr;
-}
-
-RowArena::Chunk::~Chunk() {
-    if (!memory) return;
+void freeLarge(void* memory, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (mapped) {
-        munmap(memory, size);
+    if (bytes >= kHugePage) {
+        munmap(memory, bytes);
         return;
     }
 #endif
     std::free(memory);
+}
+
+RowArena::Chunk::Chunk(size_t bytes)
+    : memory(static_cast<uint8_t*>(allocateLarge(bytes, true))), size(bytes) {}
+
+RowArena::Chunk::Chunk(Chunk&& other) noexcept : memory(other.memory), size(other.size) {
+    other.memory = nullptr;
+}
+
+RowArena::Chunk::~Chunk() {
+    if (memory) freeLarge(memory, size);
 }
 
 const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
@@ -200,7 +193,7 @@ const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
         const bool large = chunks_.size() >= kSmallChunks && size <= kLargeChunk;
         const size_t small = std::min(kChunk, kFirstChunk << std::min<size_t>(chunks_.size(), 16));
         const size_t chunk = large ? kLargeChunk : std::max(small, size);
-        chunks_.emplace_back(chunk, large);
+        chunks_.emplace_back(chunk);
         cursor_ = chunks_.back().memory;
         chunkFree_ = chunk;
         reserved_ += chunk;

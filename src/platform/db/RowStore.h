@@ -93,6 +93,25 @@ public:
     static size_t cellSize(const uint8_t* cell);
 };
 
+// Memory for large blocks: from 2 MB on, pages mapped for the block alone, as huge pages where the
+// system offers them (a page fault per 2 MB instead of per 4 KB, which costs most under a
+// hypervisor), and with `prefault` mapped in one call; smaller blocks come from the heap. Both
+// throw std::bad_alloc when there is no memory.
+void* allocateLarge(size_t bytes, bool prefault);
+void freeLarge(void* memory, size_t bytes);
+
+// Allocator of the tables that grow with a list (a dataset's row table).
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T), false)); }
+    void deallocate(T* p, size_t n) { freeLarge(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
 // Append-only arena of packed rows; a row never moves once stored.
 class RowArena {
 public:
@@ -104,8 +123,7 @@ public:
 private:
     // The first chunks are small and double up to kChunk, so that the many one-row lists of a
     // handler cost a small allocation each; a long list takes larger chunks whose pages are mapped
-    // in one go, as huge pages where the system offers them (instead of a page fault per 4 KB as
-    // the rows fill them).
+    // in one go (see allocateLarge).
     static constexpr size_t kFirstChunk = 4 * 1024;
     static constexpr size_t kChunk = 256 * 1024;
     static constexpr size_t kLargeChunk = 4 * 1024 * 1024;
@@ -113,8 +131,7 @@ private:
     struct Chunk {
         uint8_t* memory = nullptr;
         size_t size = 0;
-        bool mapped = false;
-        Chunk(size_t size, bool large);
+        explicit Chunk(size_t size);
         Chunk(Chunk&& other) noexcept;
         Chunk& operator=(Chunk&&) = delete;
         Chunk(const Chunk&) = delete;
