@@ -17,6 +17,12 @@ void benchFail(const char* what, const QString& detail) {
     std::abort();
 }
 
+bool printRatio(const std::string& label, double ratio, double target) {
+    const bool ok = ratio <= target;
+    std::printf("%-58s %9.2fx %7.2fx %s\n", label.c_str(), ratio, target, ok ? "ok" : "OVER TARGET");
+    return ok;
+}
+
 int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -27,10 +33,7 @@ int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines) {
         auto o = reporter.seconds.find(l.ours);
         auto e = reporter.seconds.find(l.engine);
         if (o == reporter.seconds.end() || e == reporter.seconds.end() || e->second <= 0) continue;
-        const double ratio = o->second / e->second;
-        const bool ok = ratio <= l.target;
-        failures += ok ? 0 : 1;
-        std::printf("%-58s %9.2fx %7.2fx %s\n", l.label.c_str(), ratio, l.target, ok ? "ok" : "OVER TARGET");
+        failures += printRatio(l.label, o->second / e->second, l.target) ? 0 : 1;
     }
     benchmark::Shutdown();
     return failures == 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,28 +17,36 @@ namespace kelmodb {
 struct DemoOptions;
 }
 
-// Collects the CPU time per iteration (the paths are single-threaded; CPU time is steadier
-// than wall time on a shared machine) of every benchmark run so that ratios between our path and the
-// engine's own path, measured in the same run, can be printed at the end.
+// Collects the CPU time per iteration, in seconds, of every benchmark run (the paths are
+// single-threaded; CPU time is steadier than wall time on a shared machine) so that ratios between
+// our path and the engine's own path, measured in the same run, can be printed at the end. A
+// benchmark run with repetitions counts with its median.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                seconds[plainName(r.benchmark_name())] = r.GetAdjustedCPUTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const double cpu = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            const std::string name = plainName(r);
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                seconds[name] = cpu;
+                medians_.insert(name);
+            } else if (r.run_type == Run::RT_Iteration && !medians_.count(name)) {
+                seconds[name] = cpu;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;
 
-    // The name without run options such as "/min_time:2.000".
-    static std::string plainName(std::string name) {
-        const auto at = name.find("/min_time:");
-        if (at != std::string::npos) {
-            const auto end = name.find('/', at + 1);
-            name.erase(at, end == std::string::npos ? std::string::npos : end - at);
-        }
-        return name;
+    // The name with its arguments, without run options such as "/min_time:2.000".
+    static std::string plainName(const Run& run) {
+        return run.run_name.args.empty() ? run.run_name.function_name
+                                         : run.run_name.function_name + "/" + run.run_name.args;
     }
+
+private:
+    std::set<std::string> medians_;
 };
 
 // Keeps the median CPU and real time of each benchmark run with repetitions.
@@ -63,6 +72,9 @@ struct RatioLine {
     std::string engine;
     double target;  // the ratio must stay at or below it
 };
+
+// Prints one ratio line with its target; returns whether the ratio meets it.
+bool printRatio(const std::string& label, double ratio, double target);
 
 // Runs the benchmarks and prints each ratio; returns 0 when every ratio meets its target.
 int runWithRatios(int argc, char** argv, const std::vector<RatioLine>& lines);

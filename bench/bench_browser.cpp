@@ -1,6 +1,8 @@
 // The purchase request browser over 1,000,000 requests of a demo database, with a period that selects
-// about 100,000 of them: time to the first screen and to the last row, against the engine stepping
-// the same statement (as the layer rewrites it) through sqlite3's C API.
+// about 100,000 of them: time to the first screen, against the first screen over a period of one day
+// (the first screen must not depend on how many rows the statement selects) and against the engine's
+// first row, and time to the last row, against the engine stepping the same statement (as the layer
+// rewrites it) through sqlite3's C API.
 #include "BenchSupport.h"
 
 #include "database/sqlite/DemoData.h"
@@ -112,9 +114,10 @@ void BM_EngineAllRows(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engineRows(-1));
 }
 
-// The window's own fixed cost: creating, showing and releasing it with a first screen of rows read
-// and painted, over a period of one day (some 1,400 requests, more than a screen). What the
-// 100,000-request period adds beyond it is the query's part, compared with the engine's first row.
+// The first screen over a period of one day (some 1,400 requests, more than a screen): creating,
+// showing and releasing the window with a first screen of rows read and painted. It is the window's
+// own fixed cost: the first screen over the 100,000-request period reads as few rows, and what it
+// adds beyond this is the query's part, compared with the engine's first row.
 void BM_BrowserFixed(benchmark::State& state) {
     for (auto _ : state) showBrowser(true, kDemoToday).reset();
 }
@@ -142,16 +145,17 @@ int main(int argc, char** argv) {
     std::printf("period %s to %s: %d of %lld requests\n", qPrintable(kFirstDay.toString(Qt::ISODate)),
                 qPrintable(kDemoToday.toString(Qt::ISODate)), selected, kRequests);
 
-    BENCHMARK(BM_EngineFirstRow)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_BrowserFixed)->Unit(benchmark::kMillisecond);
-    BENCHMARK(BM_BrowserFirstScreen)->Unit(benchmark::kMillisecond);
+    // Every path runs several times, the runs of all interleaved at random, and counts with its
+    // median: the first screens differ by less than a shared machine's spells do.
+    for (auto* b : {benchmark::RegisterBenchmark("BM_EngineFirstRow", BM_EngineFirstRow),
+                    benchmark::RegisterBenchmark("BM_BrowserFixed", BM_BrowserFixed),
+                    benchmark::RegisterBenchmark("BM_BrowserFirstScreen", BM_BrowserFirstScreen)})
+        b->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
     BENCHMARK(BM_EngineAllRows)->Unit(benchmark::kMillisecond);
     BENCHMARK(BM_BrowserAllRows)->Unit(benchmark::kMillisecond);
 
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    runInterleaved(argc, argv, reporter);
     auto seconds = [&](const char* name) {
         const auto it = reporter.seconds.find(name);
         return it == reporter.seconds.end() ? -1.0 : it->second;
@@ -159,16 +163,13 @@ int main(int argc, char** argv) {
     const double engineFirst = seconds("BM_EngineFirstRow"), fixed = seconds("BM_BrowserFixed"),
                  first = seconds("BM_BrowserFirstScreen"), engineAll = seconds("BM_EngineAllRows"),
                  all = seconds("BM_BrowserAllRows");
-    if (engineFirst <= 0 || fixed < 0 || first < 0 || engineAll <= 0 || all < 0) return 0;  // filtered run
-    const double firstRatio = (first - fixed) / engineFirst;
-    const double allRatio = all / engineAll;
-    std::printf(
-        "\nfirst screen %.2f ms = window's fixed cost %.2f ms + %.2f ms; engine's first row %.2f ms\n",
-        first * 1e3, fixed * 1e3, (first - fixed) * 1e3, engineFirst * 1e3);
-    std::printf("\n%-58s %10s %8s\n", "ratio to the engine's own path", "measured", "target");
-    std::printf("%-58s %9.2fx %7.2fx %s\n", "first screen, beyond the window's fixed cost", firstRatio, 1.2,
-                firstRatio <= 1.2 ? "ok" : "OVER TARGET");
-    std::printf("%-58s %9.2fx %7.2fx %s\n", "every row read", allRatio, 2.0,
-                allRatio <= 2.0 ? "ok" : "OVER TARGET");
-    return firstRatio <= 1.2 && allRatio <= 2.0 ? 0 : 1;
+    if (engineFirst <= 0 || fixed <= 0 || first < 0 || engineAll <= 0 || all < 0) return 0;  // filtered run
+    std::printf("\nfirst screen %.2f ms; over one day %.2f ms; beyond it %.2f ms; engine's first row %.2f ms\n",
+                first * 1e3, fixed * 1e3, (first - fixed) * 1e3, engineFirst * 1e3);
+    std::printf("\n%-58s %10s %8s\n", "ratio", "measured", "target");
+    bool ok = printRatio("first screen, against the first screen over one day", first / fixed, 1.1);
+    ok = printRatio("first screen beyond one day's, to the engine's first row", (first - fixed) / engineFirst,
+                    1.2) && ok;
+    ok = printRatio("every row read, against the engine's own path", all / engineAll, 2.0) && ok;
+    return ok ? 0 : 1;
 }

@@ -100,8 +100,10 @@ void BM_DatasetOpenFirstRow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_EngineFullRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DatasetFullRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The full reads count with the median of five runs: a run takes seconds, long enough for a spell of
+// a shared machine's other work to fall on one path only.
+BENCHMARK(BM_EngineFullRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DatasetFullRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EngineFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatasetOpenFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond);
 
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
     mixedRowsDatabase(kSmall);
     mixedRowsDatabase(kBig);
     return runWithRatios(argc, argv,
-                         {{"full read of 1,000,000 rows x 10 columns", "BM_DatasetFullRead", "BM_EngineFullRead", 2.0},
+                         {{"full read of 1,000,000 rows x 10 columns", "BM_DatasetFullRead", "BM_EngineFullRead", 1.5},
                           {"open + first row, 10,000 rows", "BM_DatasetOpenFirstRow/10000", "BM_EngineFirstRow/10000", 1.5},
                           {"open + first row, 1,000,000 rows", "BM_DatasetOpenFirstRow/1000000",
                            "BM_EngineFirstRow/1000000", 1.5},

@@ -331,7 +331,7 @@ int main(int argc, char** argv) {
     const double openRatio = (opened - fixed) / openStatements;
     const double saveRatio = seconds("BM_Save") / seconds("BM_EngineSave");
     std::printf("\nopening the editor %.3f ms = the window %.3f ms + %.3f ms; its statements alone %.3f ms\n",
-                opened, fixed, opened - fixed, openStatements);  // CPU times in the benchmarks' unit, ms
+                opened * 1e3, fixed * 1e3, (opened - fixed) * 1e3, openStatements * 1e3);
     std::printf("\n%-58s %10s %8s\n", "ratio to the engine's own path", "measured", "target");
     struct Line {
         const char* label;

@@ -388,6 +388,19 @@ void GridBase::followDataset() {
     viewport()->update();
 }
 
+// Qt repaints the whole viewport for a range of changed cells; a changed row (a record edited,
+// posted or cancelled) repaints only its own cells.
+void GridBase::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+    if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() != bottomRight.row() ||
+        topLeft.column() >= bottomRight.column())
+        return QTableView::dataChanged(topLeft, bottomRight, roles);
+    QAbstractItemModel* m = model();
+    for (int c = topLeft.column(); c <= bottomRight.column(); ++c) {
+        const QModelIndex cell = m->index(topLeft.row(), c);
+        QTableView::dataChanged(cell, cell, roles);
+    }
+}
+
 // The dataset's current record follows the row the user moved to.
 void GridBase::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
