@@ -259,6 +259,27 @@ void BM_EngineSave(benchmark::State& state) {
     for (auto _ : state) engineSave->run();
 }
 
+// Attaches the demo through `driver` and opens the browser on the one-day list, with a request and a
+// material chosen.
+void setUp(const char* driver) {
+    bare.reset();
+    browser.reset();
+    host->database.close();
+    host->database.attach(QString::fromLatin1(driver), host->handle);
+    browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
+    browser->show();
+    QApplication::processEvents();
+    browser->DBComboBoxEmpresa->setKeyValue(0);
+    browser->edtDataInicial->setDate(kDemoToday);
+    browser->edtDataFinal->setDate(kDemoToday);
+    for (QCheckBox* box : {browser->ckbAguardandoAprovacao, browser->ckbAprovadas, browser->ckbNaoAprovado,
+                           browser->ckbEmCompra, browser->ckbCompradas})
+        box->setChecked(true);
+    browser->B_Localiza->click();
+    bare = ui::Form::create<BareEditor>(*browser);
+    chooseData();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,22 +293,20 @@ int main(int argc, char** argv) {
         demoDatabase(options, QStringLiteral("editor-%1-%2.db").arg(kRequests).arg(kMaterials)));
     host = &attached;
     registerRecorder();
-    attached.database.close();
-    attached.database.attach(QString::fromLatin1(kRecorder), attached.handle);
     closeMessages();
 
-    browser = ui::Form::create<TF_Solicitacao_Compra_Usuario>();
-    browser->show();
-    QApplication::processEvents();
-    browser->DBComboBoxEmpresa->setKeyValue(0);
-    browser->edtDataInicial->setDate(kDemoToday);
-    browser->edtDataFinal->setDate(kDemoToday);
-    for (QCheckBox* box : {browser->ckbAguardandoAprovacao, browser->ckbAprovadas, browser->ckbNaoAprovado,
-                           browser->ckbEmCompra, browser->ckbCompradas})
-        box->setChecked(true);
-    browser->B_Localiza->click();
-    bare = ui::Form::create<BareEditor>(*browser);
-    chooseData();
+    // The statements are recorded through the recording driver; our path is then measured on the
+    // engine's own driver, with the same request and material chosen again.
+    setUp(kRecorder);
+    browser->MainTable.edit();
+    engineExit = std::make_unique<EnginePath>(record(materialExit), false);
+    browser->MainTable.cancel();
+    engineOpen = std::make_unique<EnginePath>(record([] { open(browser->editor()); }), false);
+    engineBare = std::make_unique<EnginePath>(record([] { open(bare.get()); }), false);
+    engineSave = std::make_unique<EnginePath>(record(save), true, QStringLiteral("MARCA"));
+    const QVariant recordedMaterial = material;
+    setUp("SQLITE");
+    if (material != recordedMaterial) benchFail("data", QStringLiteral("another material was chosen"));
     {
         db::Query movements(db::kDataBase);
         movements.sql().setText(QStringLiteral("SELECT COUNT(*) FROM KELMO_MAT.MOVIMENTO_ESTOQUE"));
@@ -295,13 +314,6 @@ int main(int argc, char** argv) {
         std::printf("demo: %lld requests, %lld materials, %lld stock movements; material %s\n", kRequests,
                     kMaterials, movements.field(0).asInteger(), qPrintable(material.toString()));
     }
-
-    browser->MainTable.edit();
-    engineExit = std::make_unique<EnginePath>(record(materialExit), false);
-    browser->MainTable.cancel();
-    engineOpen = std::make_unique<EnginePath>(record([] { open(browser->editor()); }), false);
-    engineBare = std::make_unique<EnginePath>(record([] { open(bare.get()); }), false);
-    engineSave = std::make_unique<EnginePath>(record(save), true, QStringLiteral("MARCA"));
     std::printf("statements: material exit %zu, opening the editor %zu (the bare window %zu), save %zu\n",
                 engineExit->statements(), engineOpen->statements(), engineBare->statements(),
                 engineSave->statements());
@@ -315,8 +327,11 @@ int main(int argc, char** argv) {
         {"BM_OpenEditor", BM_OpenEditor},
         {"BM_EngineSave", BM_EngineSave},
         {"BM_Save", BM_Save}};
+    // Each path runs five times and counts with its median. The paths run in the order they were
+    // recorded in, each beside the engine's: opening the editor and saving leave the record and the
+    // editor as they found them only for the paths that follow.
     for (const auto& [name, fn] : benches)
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

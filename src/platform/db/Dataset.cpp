@@ -26,9 +26,12 @@ void Dataset::open() {
     bool layoutChanged = previous.size() != columns.size();
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnInfo& c = columns[i];
-        auto same = std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
-            return f && f->name_.compare(c.name, Qt::CaseInsensitive) == 0;
-        });
+        // A list opened again has its fields in the same places.
+        auto same = i < previous.size() && previous[i] && previous[i]->name_ == c.name
+                        ? previous.begin() + qsizetype(i)
+                        : std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
+                              return f && f->name_.compare(c.name, Qt::CaseInsensitive) == 0;
+                          });
         if (same != previous.end()) {
             std::unique_ptr<Field> f = std::move(*same);
             layoutChanged |= f->index_ != int(i) || f->type_ != c.type;
@@ -42,11 +45,7 @@ void Dataset::open() {
             fields_.push_back(std::make_unique<Field>(this, c.name, c.type, c.size, int(i)));
         }
     }
-    fieldIndex_.clear();
-    for (const auto& f : fields_) {
-        const QString key = f->name_.toCaseFolded();
-        if (!fieldIndex_.contains(key)) fieldIndex_.insert(key, f.get());
-    }
+    if (layoutChanged) fieldIndex_.clear();  // the same fields keep their index
 
     state_ = DatasetState::Browse;
     bof_ = true;
@@ -322,7 +321,26 @@ void Dataset::gotoBookmark(Bookmark bookmark) {
 // ---------------------------------------------------------------- fields and values
 
 Field* Dataset::findField(const QString& name) const {
-    // Handlers look fields up by name all the time: an index instead of comparing every name.
+    // Handlers look fields up by name all the time. Few fields are compared in place; more get an
+    // index, made at the first lookup.
+    constexpr size_t kComparedInPlace = 8;
+    if (fields_.size() <= kComparedInPlace) {
+        for (const auto& f : fields_)
+            if (f->name_.size() == name.size() &&
+                (f->name_ == name || f->name_.compare(name, Qt::CaseInsensitive) == 0))
+                return f.get();
+        return nullptr;
+    }
+    if (fieldIndex_.isEmpty()) {
+        for (const auto& f : fields_) {
+            const QString key = f->name_.toCaseFolded();
+            if (fieldIndex_.contains(key)) continue;  // the first field of a name wins
+            fieldIndex_.insert(key, f.get());
+            // The name as written too: code asks by the names the fields have, mostly unfolded.
+            if (f->name_ != key) fieldIndex_.insert(f->name_, f.get());
+        }
+    }
+    if (Field* f = fieldIndex_.value(name, nullptr)) return f;
     return fieldIndex_.value(name.toCaseFolded(), nullptr);
 }
 

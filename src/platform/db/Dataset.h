@@ -199,7 +199,8 @@ private:
     void scrolled(int from);
 
     std::vector<std::unique_ptr<Field>> fields_;
-    QHash<QString, Field*> fieldIndex_;  // case-folded name to field; the first of a name wins
+    // Case-folded and written name to field (the first of a name wins), made when first needed.
+    mutable QHash<QString, Field*> fieldIndex_;
     std::vector<Slot, LargeAllocator<Slot>> rows_;
     std::vector<Change> changes_;
     RowArena arena_;

@@ -36,12 +36,18 @@ void SqlLines::clear() {
 }
 
 QString SqlLines::text() const {
+    if (!textStale_) return text_;
+    qsizetype length = 0;
+    for (const QString& line : lines_) length += line.size() + 2;
     QString t;
+    t.reserve(length);
     for (const QString& line : lines_) {
         t += line;
-        t += QStringLiteral("\r\n");
+        t += QLatin1String("\r\n");
     }
-    return t;
+    text_ = std::move(t);
+    textStale_ = false;
+    return text_;
 }
 
 void SqlLines::setText(const QString& text) {
@@ -152,6 +158,12 @@ namespace {
 
 // True when the text holds nothing but comments and blanks.
 bool onlyComments(const QString& sql) {
+    // Most texts start with a word: no need to read them as tokens.
+    for (const QChar c : sql) {
+        if (c.isSpace()) continue;
+        if (c != QLatin1Char('-') && c != QLatin1Char('/')) return false;
+        break;
+    }
     for (const sql::Token& t : sql::tokenize(sql))
         if (!t.isTrivia()) return false;
     return true;

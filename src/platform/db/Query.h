@@ -48,9 +48,12 @@ public:
 
 private:
     void touch() {
+        textStale_ = true;
         if (changed) changed();
     }
     QStringList lines_;
+    mutable QString text_;  // the joined text, kept until a line changes
+    mutable bool textStale_ = true;
 };
 
 // A named parameter of a statement. A parameter never set is bound as Null.
