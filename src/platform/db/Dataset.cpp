@@ -3,10 +3,20 @@
 #include "platform/db/DataSource.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace db {
 
-Dataset::Dataset() = default;
+namespace {
+
+quint64 nextFieldsGeneration() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+Dataset::Dataset() : fieldsGeneration_(nextFieldsGeneration()) {}
 
 Dataset::~Dataset() {
     for (DataSource* s : sources_) s->datasetDestroyed();
@@ -45,7 +55,10 @@ void Dataset::open() {
             fields_.push_back(std::make_unique<Field>(this, c.name, c.type, c.size, int(i)));
         }
     }
-    if (layoutChanged) fieldIndex_.clear();  // the same fields keep their index
+    if (layoutChanged) {  // the same fields keep their index
+        fieldIndex_.clear();
+        fieldsGeneration_ = nextFieldsGeneration();
+    }
 
     state_ = DatasetState::Browse;
     bof_ = true;

@@ -91,6 +91,9 @@ public:
 
     // --- fields
     int fieldCount() const { return int(fields_.size()); }
+    // Changes whenever the field objects change (an open with other columns); no two datasets share
+    // a value, so a field found once can be kept while it stays the same.
+    quint64 fieldsGeneration() const { return fieldsGeneration_; }
     Field& field(int index) const { return *fields_.at(size_t(index)); }
     Field* findField(const QString& name) const;
     Field& fieldByName(const QString& name) const;
@@ -201,6 +204,7 @@ private:
     std::vector<std::unique_ptr<Field>> fields_;
     // Case-folded and written name to field (the first of a name wins), made when first needed.
     mutable QHash<QString, Field*> fieldIndex_;
+    quint64 fieldsGeneration_;
     std::vector<Slot, LargeAllocator<Slot>> rows_;
     std::vector<Change> changes_;
     RowArena arena_;

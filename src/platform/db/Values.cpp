@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -102,14 +103,40 @@ QString dateTimeToText(const QDateTime& value) {
     return text;
 }
 
+namespace {
+
+// "d/M/yyyy" with one or two digits for day and month, read directly: what the date parser with the
+// settings' usual pattern and its one-digit form accept. Nothing when the text has another shape.
+std::optional<QDate> dayMonthYear(QStringView text) {
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/')) {
+            if (++part > 2) return std::nullopt;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            parts[part] = parts[part] * 10 + (c.unicode() - '0');
+            ++digits[part];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digits[0] < 1 || digits[0] > 2 || digits[1] < 1 || digits[1] > 2 || digits[2] != 4)
+        return std::nullopt;
+    return QDate(parts[2], parts[1], parts[0]);
+}
+
+}  // namespace
+
 QDateTime textToDateTime(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return QDateTime();
     const QString pattern = qtDatePattern(formatSettings().shortDateFormat);
     const int space = trimmed.indexOf(QLatin1Char(' '));
     const QString datePart = space < 0 ? trimmed : trimmed.left(space);
-    QDate date = QDate::fromString(datePart, pattern);
-    if (!date.isValid()) {
+    std::optional<QDate> plain = pattern == QLatin1String("dd/MM/yyyy") ? dayMonthYear(datePart) : std::nullopt;
+    QDate date = plain ? *plain : QDate::fromString(datePart, pattern);
+    if (!date.isValid() && !plain) {
         // Single-digit day and month are accepted too (1/2/2024).
         QString loose = pattern;
         loose.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
@@ -128,6 +155,10 @@ QDateTime textToDateTime(const QString& text) {
 
 QString floatToText(double value) {
     if (std::isnan(value) || std::isinf(value)) return QString::number(value);
+    // Codes and quantities are mostly whole: written as integers, as the general form writes them
+    // (below 1e15 it uses no exponent), without its digit generation.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     if (text.contains(QLatin1Char('e'))) {
         text = QString::number(value, 'f', 15);

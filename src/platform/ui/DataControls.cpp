@@ -30,13 +30,20 @@ void FieldLink::setDataSource(db::DataSource* source) {
 
 void FieldLink::setFieldName(const QString& name) {
     fieldName_ = name;
+    foundIn_ = nullptr;
     if (refresh_) refresh_();
 }
 
 db::Field* FieldLink::field() const {
     if (!source_ || fieldName_.isEmpty()) return nullptr;
     db::Dataset* d = source_->dataSet();
-    return d && d->active() ? d->findField(fieldName_) : nullptr;
+    if (!d || !d->active()) return nullptr;
+    if (foundIn_ != d || foundGeneration_ != d->fieldsGeneration()) {
+        found_ = d->findField(fieldName_);
+        foundIn_ = d;
+        foundGeneration_ = d->fieldsGeneration();
+    }
+    return found_;
 }
 
 bool FieldLink::editing() const {
@@ -332,6 +339,27 @@ void DBDateEdit::bind(db::DataSource* source, const QString& fieldName) {
     link_.setDataSource(source);
 }
 
+namespace {
+
+// "dd/MM/yyyy" as QDate::toString writes it for years 1 to 9999, without its locale machinery.
+QString dayMonthYearText(const QDate& date) {
+    if (date.year() < 1 || date.year() > 9999) return date.toString(QStringLiteral("dd/MM/yyyy"));
+    char16_t text[10];
+    auto two = [](char16_t* at, int v) {
+        at[0] = char16_t(u'0' + v / 10);
+        at[1] = char16_t(u'0' + v % 10);
+    };
+    two(text, date.day());
+    text[2] = u'/';
+    two(text + 3, date.month());
+    text[5] = u'/';
+    two(text + 6, date.year() / 100);
+    two(text + 8, date.year() % 100);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+}  // namespace
+
 void DBDateEdit::reset() {
     db::Field* f = link_.field();
     if (!f && !link_.dataSource()) return;  // unbound: keeps its own date
@@ -350,7 +378,7 @@ QDate DBDateEdit::date() const {
 void DBDateEdit::setDate(const QDate& date) {
     const bool was = settingText_;
     settingText_ = true;
-    const QString shown = date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const QString shown = date.isValid() ? dayMonthYearText(date) : QString();
     if (text() != shown) setText(shown);
     settingText_ = was;
 }

@@ -45,6 +45,10 @@ private:
     db::DataSource* source_ = nullptr;
     QString fieldName_;
     bool updating_ = false;
+    // The field last found, for the dataset and fields generation it was found in.
+    mutable db::Field* found_ = nullptr;
+    mutable const db::Dataset* foundIn_ = nullptr;
+    mutable quint64 foundGeneration_ = 0;
 };
 
 // Data-aware one-line edit box. Text typed by the user reaches the field when the control is

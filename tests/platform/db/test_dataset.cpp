@@ -140,6 +140,50 @@ TEST_F(DatasetTest, DisplayFormatsFollowTheFormatSettings) {
     formatSettings() = saved;
 }
 
+// A number's text without a format: whole numbers as integers, others with up to 15 significant
+// digits, never an exponent, the settings' decimal separator.
+TEST_F(DatasetTest, NumbersWithoutFormatReadAsTheyWereWritten) {
+    const FormatSettings saved = formatSettings();
+    formatSettings().decimalSeparator = ',';
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {-0.0, "0"},
+                 {7, "7"},
+                 {-42, "-42"},
+                 {123456, "123456"},
+                 {999999999999999, "999999999999999"},
+                 {1e15, "1000000000000000"},
+                 {12.5, "12,5"},
+                 {-3.75, "-3,75"},
+                 {0.1, "0,1"},
+                 {1.0 / 3, "0,333333333333333"},
+                 {1e-7, "0,0000001"},
+                 {2.5e15, "2500000000000000"}};
+    for (const Case& c : cases) EXPECT_EQ(floatToText(c.value), c.text) << c.value;
+    formatSettings() = saved;
+}
+
+// Dates typed as the settings write them, day and month with one or two digits, with a time or not.
+TEST_F(DatasetTest, TypedDatesReadWithTheSettingsPattern) {
+    struct Case {
+        const char* text;
+        QDateTime value;
+    } cases[] = {{"05/03/2024", makeDateTime(QDate(2024, 3, 5))},
+                 {" 5/3/2024 ", makeDateTime(QDate(2024, 3, 5))},
+                 {"29/02/2024 07:08", makeDateTime(QDate(2024, 2, 29), QTime(7, 8))},
+                 {"1/12/2024 23:59:58", makeDateTime(QDate(2024, 12, 1), QTime(23, 59, 58))},
+                 {"29/02/2023", QDateTime()},
+                 {"32/01/2024", QDateTime()},
+                 {"05/13/2024", QDateTime()},
+                 {"005/03/2024", QDateTime()},
+                 {"05-03-2024", QDateTime()},
+                 {"05/03/2024 25:00", QDateTime()},
+                 {"", QDateTime()}};
+    for (const Case& c : cases) EXPECT_EQ(textToDateTime(c.text), c.value) << c.text;
+}
+
 TEST_F(DatasetTest, LocateAndBookmarksFindRowsAfterEdits) {
     auto q = browse();
     q->open();

@@ -206,6 +206,12 @@ struct Entry {
     bool writes = false;
     std::optional<InsertTarget> insert;
     std::vector<StmtSet> idle;
+    // Names and declared types of the result's columns, read once: Unknown where the type comes
+    // from the first row's value. Filled by the first execution.
+    std::optional<std::vector<ColumnInfo>> declared;
+    // Index of a parameter, by the name a caller binds it by, in each statement of a set (0 where a
+    // statement does not have it); the same in every set of the text.
+    QHash<QString, std::vector<int>> parameterIndex;
 };
 
 struct Shared {
@@ -264,10 +270,16 @@ public:
 
     void bind(const QString& name, const QVariant& value, FieldType type) override {
         checkOpen();
+        const BlobStream* stream = blobStreamOf(value);
+        if (!stream && streams_.isEmpty()) {
+            const std::vector<int>& indexes = parameterIndexes(name);
+            for (size_t i = 0; i < stmts_.size(); ++i)
+                if (indexes[i] > 0) bindOne(stmts_[i].get(), indexes[i], value, type);
+            return;
+        }
         const QString upper = name.toUpper();
         const QByteArray key = ':' + upper.toUtf8();
         // A large value from a device goes in as zeros, written in pieces once the row is in.
-        const BlobStream* stream = blobStreamOf(value);
         const bool inPieces =
             stream && stream->size > 0 && entry_->insert && entry_->insert->columnOf.contains(upper);
         streams_.remove(upper);
@@ -362,17 +374,34 @@ private:
             if (!hasRow_ && i < last) sqlite3_reset(s);
         }
         sqlite3_stmt* s = stmts_.back().get();
-        const int n = sqlite3_column_count(s);
-        columns_.reserve(size_t(n));
-        for (int c = 0; c < n; ++c) {
-            ColumnInfo info;
-            info.name = QString::fromUtf8(sqlite3_column_name(s, c));
-            info.type = typeFromDeclared(sqlite3_column_decltype(s, c), &info.size);
-            if (info.type == FieldType::Unknown)
-                info.type = hasRow_ ? typeFromValue(sqlite3_column_type(s, c)) : FieldType::String;
-            columns_.push_back(info);
-        }
+        columns_ = declaredColumns(s);
+        for (size_t c = 0; c < columns_.size(); ++c)
+            if (columns_[c].type == FieldType::Unknown)
+                columns_[c].type = hasRow_ ? typeFromValue(sqlite3_column_type(s, int(c))) : FieldType::String;
         if (!hasRow_) sqlite3_reset(s);
+    }
+
+    const std::vector<int>& parameterIndexes(const QString& name) {
+        const auto known = entry_->parameterIndex.constFind(name);
+        if (known != entry_->parameterIndex.cend()) return *known;
+        const QByteArray key = ':' + name.toUpper().toUtf8();
+        std::vector<int> indexes;
+        for (const StmtPtr& s : stmts_) indexes.push_back(sqlite3_bind_parameter_index(s.get(), key.constData()));
+        return *entry_->parameterIndex.insert(name, std::move(indexes));
+    }
+
+    // The result's columns as declared, kept with the text's entry; a statement the engine prepared
+    // again after a schema change answers afresh.
+    const std::vector<ColumnInfo>& declaredColumns(sqlite3_stmt* s) {
+        const bool reprepared = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0) != 0;
+        if (entry_->declared && !reprepared) return *entry_->declared;
+        std::vector<ColumnInfo> columns(size_t(sqlite3_column_count(s)));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            columns[c].name = QString::fromUtf8(sqlite3_column_name(s, int(c)));
+            columns[c].type = typeFromDeclared(sqlite3_column_decltype(s, int(c)), &columns[c].size);
+        }
+        entry_->declared = std::move(columns);
+        return *entry_->declared;
     }
 
     void writePieces(sqlite3_int64 row, const QByteArray& column, const BlobStream& stream) {
