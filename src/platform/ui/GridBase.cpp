@@ -174,18 +174,21 @@ GridColumn& GridBase::addColumn(const QString& fieldName, const QString& caption
     c->defaultWidth_ = width == GridColumn::kDefaultWidth;
     GridColumn& added = *c;
     columns_.push_back(std::move(c));
+    fitUnchecked_ = true;
     columnsRebuilt();
     model_->columnsChanged();
     return added;
 }
 
 void GridBase::removeColumn(int index) {
+    fitUnchecked_ = true;
     columns_.erase(columns_.begin() + index);
     columnsRebuilt();
     model_->columnsChanged();
 }
 
 void GridBase::clearColumns() {
+    fitUnchecked_ = true;
     columns_.clear();
     columnsRebuilt();
     model_->columnsChanged();
@@ -227,6 +230,14 @@ void GridBase::fitWidth(int index) {
 }
 
 void GridBase::fitToFields() {
+    // Field types change only with the dataset's fields: nothing to do while they and the columns
+    // stay as they were at the last check (a value changed, a row posted).
+    const db::Dataset* ds = model_->dataSet();
+    const quint64 generation = ds ? ds->fieldsGeneration() : 0;
+    if (!fitUnchecked_ && ds == fitCheckedIn_ && generation == fitCheckedGeneration_) return;
+    fitUnchecked_ = false;
+    fitCheckedIn_ = ds;
+    fitCheckedGeneration_ = generation;
     for (int i = 0; i < columnCount(); ++i) {
         const GridColumn& c = *columns_[size_t(i)];
         if (!c.defaultWidth_) continue;
@@ -256,6 +267,7 @@ int GridBase::fittedWidth(int index) const {
 void GridBase::columnChanged(GridColumn& column, ColumnChange what) {
     const int i = indexOf(&column);
     if (i < 0) return;
+    fitUnchecked_ = true;
     switch (what) {
         case ColumnChange::Binding:
             model_->columnsChanged();

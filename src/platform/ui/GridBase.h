@@ -118,6 +118,11 @@ private:
     void fitWidth(int index);
     // Fits the columns of default width whose field's type changed (the dataset opened).
     void fitToFields();
+    // What fitToFields last checked: the dataset and its fields generation; unchecked after a
+    // change of columns.
+    bool fitUnchecked_ = true;
+    const db::Dataset* fitCheckedIn_ = nullptr;
+    quint64 fitCheckedGeneration_ = 0;
     void commitPendingEdits();
     void updateFetchBatch();
 

@@ -261,10 +261,10 @@ void GridModel::rowDeleted(int row) {
 
 void GridModel::rowChanged(int row) {
     if (sorted()) return redisplay();
+    // The row indicator shows the current row's state, which a change of values leaves alone.
     if (row >= 0 && row < count_ && columnCount() > 0) {
         appearanceChanged();
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        emit headerDataChanged(Qt::Vertical, row, row);
     }
     emit rowsRefreshed();
 }
