@@ -11,10 +11,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 void benchFail(const char* what, const QString& detail) {
     std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
     std::abort();
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 bool printRatio(const std::string& label, double ratio, double target) {

@@ -73,6 +73,9 @@ struct RatioLine {
     double target;  // the ratio must stay at or below it
 };
 
+// CPU time of the calling thread, in seconds: for timing two paths apart inside one benchmark.
+double threadSeconds();
+
 // Prints one ratio line with its target; returns whether the ratio meets it.
 bool printRatio(const std::string& label, double ratio, double target);
 

@@ -56,27 +56,35 @@ size_t engineRead(sqlite3* db, int limit, size_t* payload) {
     return rows;
 }
 
-void BM_EngineFullRead(benchmark::State& state) {
-    Attached a(kBig);
-    size_t payload = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(engineRead(a.handle, -1, &payload));
-    state.counters["payload_MB"] = double(payload) / 1e6;
-}
+// Both full reads in turns, each iteration one of each, timed apart with the thread's CPU clock: a
+// slower spell of a shared machine falls on both alike.
+double engineFullRead = 0, datasetFullRead = 0;
 
-void BM_DatasetFullRead(benchmark::State& state) {
+void BM_FullRead(benchmark::State& state) {
     Attached a(kBig);
-    size_t memory = 0;
+    size_t memory = 0, payload = 0;
+    double engine = 0, ours = 0;
     for (auto _ : state) {
-        db::Query q;
-        q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
-        q.open();
-        const int n = q.fieldCount();
-        for (; !q.eof(); q.next())
-            for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(q.field(c).value());
-        memory = q.memoryUsed();
+        const double t0 = threadSeconds();
+        benchmark::DoNotOptimize(engineRead(a.handle, -1, &payload));
+        const double t1 = threadSeconds();
+        {
+            db::Query q;
+            q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
+            q.open();
+            const int n = q.fieldCount();
+            for (; !q.eof(); q.next())
+                for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(q.field(c).value());
+            memory = q.memoryUsed();
+        }
+        const double t2 = threadSeconds();
+        engine += t1 - t0;
+        ours += t2 - t1;
     }
-    size_t payload = 0;
-    engineRead(a.handle, -1, &payload);
+    engineFullRead = engine / double(state.iterations());
+    datasetFullRead = ours / double(state.iterations());
+    state.counters["engine_ms"] = engineFullRead * 1e3;
+    state.counters["dataset_ms"] = datasetFullRead * 1e3;
     state.counters["dataset_MB"] = double(memory) / 1e6;
     state.counters["payload_MB"] = double(payload) / 1e6;
     state.counters["memory_ratio"] = double(memory) / double(payload);
@@ -100,10 +108,7 @@ void BM_DatasetOpenFirstRow(benchmark::State& state) {
     }
 }
 
-// The full reads count with the median of five runs: a run takes seconds, long enough for a spell of
-// a shared machine's other work to fall on one path only.
-BENCHMARK(BM_EngineFullRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DatasetFullRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->MinTime(6.0);
 BENCHMARK(BM_EngineFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatasetOpenFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond);
 
@@ -112,11 +117,13 @@ BENCHMARK(BM_DatasetOpenFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicr
 int main(int argc, char** argv) {
     mixedRowsDatabase(kSmall);
     mixedRowsDatabase(kBig);
-    return runWithRatios(argc, argv,
-                         {{"full read of 1,000,000 rows x 10 columns", "BM_DatasetFullRead", "BM_EngineFullRead", 1.5},
-                          {"open + first row, 10,000 rows", "BM_DatasetOpenFirstRow/10000", "BM_EngineFirstRow/10000", 1.5},
-                          {"open + first row, 1,000,000 rows", "BM_DatasetOpenFirstRow/1000000",
-                           "BM_EngineFirstRow/1000000", 1.5},
-                          {"open + first row, ours at 1,000,000 against ours at 10,000", "BM_DatasetOpenFirstRow/1000000",
-                           "BM_DatasetOpenFirstRow/10000", 1.5}});
+    const int rc = runWithRatios(
+        argc, argv,
+        {{"open + first row, 10,000 rows", "BM_DatasetOpenFirstRow/10000", "BM_EngineFirstRow/10000", 1.5},
+         {"open + first row, 1,000,000 rows", "BM_DatasetOpenFirstRow/1000000", "BM_EngineFirstRow/1000000", 1.5},
+         {"open + first row, ours at 1,000,000 against ours at 10,000", "BM_DatasetOpenFirstRow/1000000",
+          "BM_DatasetOpenFirstRow/10000", 1.5}});
+    if (engineFullRead <= 0) return rc;  // filtered out
+    const bool ok = printRatio("full read of 1,000,000 rows x 10 columns, in turns", datasetFullRead / engineFullRead, 1.5);
+    return ok ? rc : 1;
 }

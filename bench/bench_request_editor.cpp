@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 #include <functional>
@@ -242,14 +241,8 @@ void chooseData() {
 }
 
 // Each benchmark runs our path and the engine's in turns, each iteration both, timed apart with the
-// thread's CPU clock: a slower spell of a shared machine falls on both alike. The sums per path are
-// kept for the summary (CPU seconds per iteration).
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
+// thread's CPU clock (threadSeconds): a slower spell of a shared machine falls on both alike. The
+// sums per path are kept for the summary (CPU seconds per iteration).
 struct Paired {
     double ours = 0, engine = 0, window = 0;  // window: the bare window's part of `ours`
     long long iterations = 0;
