@@ -164,12 +164,14 @@ int main(int argc, char** argv) {
                  first = seconds("BM_BrowserFirstScreen"), engineAll = seconds("BM_EngineAllRows"),
                  all = seconds("BM_BrowserAllRows");
     if (engineFirst <= 0 || fixed <= 0 || first < 0 || engineAll <= 0 || all < 0) return 0;  // filtered run
-    std::printf("\nfirst screen %.2f ms; over one day %.2f ms; beyond it %.2f ms; engine's first row %.2f ms\n",
-                first * 1e3, fixed * 1e3, (first - fixed) * 1e3, engineFirst * 1e3);
+    std::printf(
+        "\nfirst screen %.2f ms; over one day %.2f ms; beyond it %.2f ms; engine's first row %.2f ms\n",
+        first * 1e3, fixed * 1e3, (first - fixed) * 1e3, engineFirst * 1e3);
     std::printf("\n%-58s %10s %8s\n", "ratio", "measured", "target");
     bool ok = printRatio("first screen, against the first screen over one day", first / fixed, 1.1);
     ok = printRatio("first screen beyond one day's, to the engine's first row", (first - fixed) / engineFirst,
-                    1.2) && ok;
+                    1.2) &&
+         ok;
     ok = printRatio("every row read, against the engine's own path", all / engineAll, 2.0) && ok;
     return ok ? 0 : 1;
 }

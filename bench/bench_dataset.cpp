@@ -120,10 +120,12 @@ int main(int argc, char** argv) {
     const int rc = runWithRatios(
         argc, argv,
         {{"open + first row, 10,000 rows", "BM_DatasetOpenFirstRow/10000", "BM_EngineFirstRow/10000", 1.5},
-         {"open + first row, 1,000,000 rows", "BM_DatasetOpenFirstRow/1000000", "BM_EngineFirstRow/1000000", 1.5},
+         {"open + first row, 1,000,000 rows", "BM_DatasetOpenFirstRow/1000000", "BM_EngineFirstRow/1000000",
+          1.5},
          {"open + first row, ours at 1,000,000 against ours at 10,000", "BM_DatasetOpenFirstRow/1000000",
           "BM_DatasetOpenFirstRow/10000", 1.5}});
     if (engineFullRead <= 0) return rc;  // filtered out
-    const bool ok = printRatio("full read of 1,000,000 rows x 10 columns, in turns", datasetFullRead / engineFullRead, 1.5);
+    const bool ok = printRatio("full read of 1,000,000 rows x 10 columns, in turns",
+                               datasetFullRead / engineFullRead, 1.5);
     return ok ? rc : 1;
 }

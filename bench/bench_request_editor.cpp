@@ -21,9 +21,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
-#include <functional>
 
 namespace {
 
@@ -372,7 +372,9 @@ int main(int argc, char** argv) {
 
     // The paths run in the order they were recorded in: opening the editor and saving leave the
     // record and the editor as they found them only for the paths that follow.
-    benchmark::RegisterBenchmark("BM_MaterialExit", BM_MaterialExit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    benchmark::RegisterBenchmark("BM_MaterialExit", BM_MaterialExit)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3.0);
     benchmark::RegisterBenchmark("BM_OpenEditor", BM_OpenEditor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
     benchmark::RegisterBenchmark("BM_Save", BM_Save)->Unit(benchmark::kMillisecond)->MinTime(3.0);
     benchmark::Initialize(&argc, argv);
@@ -389,12 +391,14 @@ int main(int argc, char** argv) {
         const Paired& o = it->second;
         const double n = double(o.iterations);
         openRatio = (o.ours - o.window) / o.engine;
-        std::printf("\nopening the editor %.3f ms = the window %.3f ms + %.3f ms; its statements alone %.3f ms\n",
-                    o.ours / n * 1e3, o.window / n * 1e3, (o.ours - o.window) / n * 1e3, o.engine / n * 1e3);
+        std::printf(
+            "\nopening the editor %.3f ms = the window %.3f ms + %.3f ms; its statements alone %.3f ms\n",
+            o.ours / n * 1e3, o.window / n * 1e3, (o.ours - o.window) / n * 1e3, o.engine / n * 1e3);
     }
     for (const auto& [name, p] : paired)
-        std::printf("%s: ours %.3f ms, the engine's %.3f ms (CPU per iteration, %lld iterations)\n", name.c_str(),
-                    p.ours / double(p.iterations) * 1e3, p.engine / double(p.iterations) * 1e3, p.iterations);
+        std::printf("%s: ours %.3f ms, the engine's %.3f ms (CPU per iteration, %lld iterations)\n",
+                    name.c_str(), p.ours / double(p.iterations) * 1e3, p.engine / double(p.iterations) * 1e3,
+                    p.iterations);
     std::printf("\n%-58s %10s %8s\n", "ratio to the engine's own path", "measured", "target");
     struct Line {
         const char* label;

@@ -37,11 +37,12 @@ void Dataset::open() {
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnInfo& c = columns[i];
         // A list opened again has its fields in the same places.
-        auto same = i < previous.size() && previous[i] && previous[i]->name_ == c.name
-                        ? previous.begin() + qsizetype(i)
-                        : std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
-                              return f && f->name_.compare(c.name, Qt::CaseInsensitive) == 0;
-                          });
+        auto same =
+            i < previous.size() && previous[i] && previous[i]->name_ == c.name
+                ? previous.begin() + qsizetype(i)
+                : std::find_if(previous.begin(), previous.end(), [&](const std::unique_ptr<Field>& f) {
+                      return f && f->name_.compare(c.name, Qt::CaseInsensitive) == 0;
+                  });
         if (same != previous.end()) {
             std::unique_ptr<Field> f = std::move(*same);
             layoutChanged |= f->index_ != int(i) || f->type_ != c.type;

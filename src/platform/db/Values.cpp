@@ -134,7 +134,8 @@ QDateTime textToDateTime(const QString& text) {
     const QString pattern = qtDatePattern(formatSettings().shortDateFormat);
     const int space = trimmed.indexOf(QLatin1Char(' '));
     const QString datePart = space < 0 ? trimmed : trimmed.left(space);
-    std::optional<QDate> plain = pattern == QLatin1String("dd/MM/yyyy") ? dayMonthYear(datePart) : std::nullopt;
+    std::optional<QDate> plain =
+        pattern == QLatin1String("dd/MM/yyyy") ? dayMonthYear(datePart) : std::nullopt;
     QDate date = plain ? *plain : QDate::fromString(datePart, pattern);
     if (!date.isValid() && !plain) {
         // Single-digit day and month are accepted too (1/2/2024).
@@ -157,8 +158,7 @@ QString floatToText(double value) {
     if (std::isnan(value) || std::isinf(value)) return QString::number(value);
     // Codes and quantities are mostly whole: written as integers, as the general form writes them
     // (below 1e15 it uses no exponent), without its digit generation.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return QString::number(qint64(value));
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     if (text.contains(QLatin1Char('e'))) {
         text = QString::number(value, 'f', 15);

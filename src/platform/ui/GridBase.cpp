@@ -402,7 +402,8 @@ void GridBase::followDataset() {
 
 // Qt repaints the whole viewport for a range of changed cells; a changed row (a record edited,
 // posted or cancelled) repaints only its own cells.
-void GridBase::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+void GridBase::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles) {
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() != bottomRight.row() ||
         topLeft.column() >= bottomRight.column())
         return QTableView::dataChanged(topLeft, bottomRight, roles);

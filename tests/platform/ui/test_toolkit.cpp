@@ -225,7 +225,8 @@ TEST_F(ToolkitTest, DataControlsWriteTheirValues) {
     retype(date, "15032024");
     date->commitEdit();
     EXPECT_EQ(table->fieldByName("QUANTIDADE").asDateTime(), db::makeDateTime(QDate(2024, 3, 15)));
-    for (const auto& [day, text] : {std::pair{QDate(2024, 12, 31), "31/12/2024"}, std::pair{QDate(987, 1, 2), "02/01/0987"}}) {
+    for (const auto& [day, text] :
+         {std::pair{QDate(2024, 12, 31), "31/12/2024"}, std::pair{QDate(987, 1, 2), "02/01/0987"}}) {
         date->setDate(day);
         EXPECT_EQ(date->text(), text);
         EXPECT_EQ(date->date(), day);

@@ -377,7 +377,8 @@ private:
         columns_ = declaredColumns(s);
         for (size_t c = 0; c < columns_.size(); ++c)
             if (columns_[c].type == FieldType::Unknown)
-                columns_[c].type = hasRow_ ? typeFromValue(sqlite3_column_type(s, int(c))) : FieldType::String;
+                columns_[c].type =
+                    hasRow_ ? typeFromValue(sqlite3_column_type(s, int(c))) : FieldType::String;
         if (!hasRow_) sqlite3_reset(s);
     }
 
@@ -386,7 +387,8 @@ private:
         if (known != entry_->parameterIndex.cend()) return *known;
         const QByteArray key = ':' + name.toUpper().toUtf8();
         std::vector<int> indexes;
-        for (const StmtPtr& s : stmts_) indexes.push_back(sqlite3_bind_parameter_index(s.get(), key.constData()));
+        for (const StmtPtr& s : stmts_)
+            indexes.push_back(sqlite3_bind_parameter_index(s.get(), key.constData()));
         return *entry_->parameterIndex.insert(name, std::move(indexes));
     }
 
