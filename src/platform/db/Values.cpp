@@ -115,8 +115,8 @@ std::optional<QDate> dayMonthYear(QStringView text) {
         if (c == QLatin1Char('/')) {
             if (++part > 2) return std::nullopt;
         } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (++digits[part] > 4) return std::nullopt;  // no part has more digits
             parts[part] = parts[part] * 10 + (c.unicode() - '0');
-            ++digits[part];
         } else {
             return std::nullopt;
         }

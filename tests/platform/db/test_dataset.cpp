@@ -178,6 +178,7 @@ TEST_F(DatasetTest, TypedDatesReadWithTheSettingsPattern) {
                  {"32/01/2024", QDateTime()},
                  {"05/13/2024", QDateTime()},
                  {"005/03/2024", QDateTime()},
+                 {"05/03/888888888888888888888888888888888", QDateTime()},
                  {"05-03-2024", QDateTime()},
                  {"05/03/2024 25:00", QDateTime()},
                  {"", QDateTime()}};
