@@ -152,7 +152,11 @@ T* control(const QWidget* root, const QString& name) {
 
 // Gives the focus to a widget of a shown window, as a click would.
 inline void focus(QWidget* widget) {
-    widget->window()->activateWindow();
+    QWidget* window = widget->window();
+    window->activateWindow();
+    // On a real X server the activation arrives later (after a dialog closed, say), and until it
+    // does the focus moves without focus events: no control would be left.
+    if (!window->isActiveWindow()) (void)QTest::qWaitForWindowActive(window);
     widget->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
 }
