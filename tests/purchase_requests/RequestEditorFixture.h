@@ -139,6 +139,24 @@ protected:
     }
 
     // Types a code into a field of the shown editor (empty: erases it) and leaves it for another.
+    // What saving a request asks for: materials released for purchase, material 100's default unit,
+    // the stationery group charged to account 3101 (commitment 3101, cost object 50) and the central
+    // warehouse to cost object 50.
+    void savableRequests() {
+        exec(R"(UPDATE KELMO_MAT.MATERIAL SET DATA_VISTO = TO_DATE('01/01/2024', 'DD/MM/YYYY');
+                UPDATE KELMO_MAT.GRUPO SET CONTA_CONTABIL = 3101 WHERE CODIGO_FAMILIA = 1 AND CODIGO_GRUPO = 1;
+                UPDATE KELMO_MAT.ALMOXARIFADO SET CODIGO_OBJETO_CUSTO = 50 WHERE CODIGO_ALMOXARIFADO = 10;
+                UPDATE KELMO_RH.FUNCIONARIO SET ALTERAR_EMPENHO_SOLICIT_COMPRA = 1;
+                INSERT INTO KELMO_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,
+                       UNIDADE_DEFAULT) VALUES (100, 'CX', 1, 1);
+                INSERT INTO KELMO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES
+                    (3101, 'Material de escritório', 1, 1);
+                INSERT INTO KELMO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO,
+                       DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (1, 1, 3101, '3.1.01', 'Material de escritório', 1);
+                INSERT INTO KELMO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES
+                    (1, 50))");
+    }
+
     static void enter(QLineEdit* edit, const QString& text, QWidget* next) {
         testsupport::retype(edit, text);
         if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);

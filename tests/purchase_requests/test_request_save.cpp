@@ -8,32 +8,27 @@ using namespace testsupport;
 
 namespace {
 
-// Materials released for purchase with their default units, commitments and accounts of company 2,
-// the stationery group charged to account 3101 and the central warehouse to cost object 50.
+// What saving asks for, with the other materials' default units and the commitments and accounts of
+// company 2.
 class SaveRules : public RequestEditorTest {
 protected:
     void SetUp() override {
         RequestEditorTest::SetUp();
-        exec(R"(UPDATE KELMO_MAT.MATERIAL SET DATA_VISTO = TO_DATE('01/01/2024', 'DD/MM/YYYY');
-                UPDATE KELMO_MAT.GRUPO SET CONTA_CONTABIL = 3101 WHERE CODIGO_FAMILIA = 1 AND CODIGO_GRUPO = 1;
-                UPDATE KELMO_MAT.ALMOXARIFADO SET CODIGO_OBJETO_CUSTO = 50 WHERE CODIGO_ALMOXARIFADO = 10;
-                UPDATE KELMO_RH.FUNCIONARIO SET ALTERAR_EMPENHO_SOLICIT_COMPRA = 1;
-                INSERT INTO KELMO_MAT.IDENTIFICACAO (CODIGO_IDENTIFICACAO, DESCRICAO, CONFIRMA, COMPRA) VALUES
+        savableRequests();
+        exec(R"(INSERT INTO KELMO_MAT.IDENTIFICACAO (CODIGO_IDENTIFICACAO, DESCRICAO, CONFIRMA, COMPRA) VALUES
                     (3, 'Compra confirmada', 1, 1);
                 INSERT INTO KELMO_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,
-                       UNIDADE_DEFAULT) VALUES (100, 'CX', 1, 1), (102, 'UN', 1, 1), (103, 'UN', 1, 1), (107, 'UN', 1, 1);
+                       UNIDADE_DEFAULT) VALUES (102, 'UN', 1, 1), (103, 'UN', 1, 1), (107, 'UN', 1, 1);
                 INSERT INTO KELMO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES
                     (51, 'Manutenção'), (52, 'Diretoria');
                 INSERT INTO KELMO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES
-                    (3101, 'Material de escritório', 1, 1), (3102, 'Manutenção predial', 1, 1),
-                    (3104, 'Não financeiro', 1, 0);
+                    (3102, 'Manutenção predial', 1, 1), (3104, 'Não financeiro', 1, 0);
                 INSERT INTO KELMO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO,
                        DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES
-                    (1, 1, 3101, '3.1.01', 'Material de escritório', 1),
                     (2, 2, 3102, '3.1.02', 'Manutenção predial', 1),
                     (4, 2, 3104, '3.1.04', 'Não financeiro', 1);
                 INSERT INTO KELMO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES
-                    (1, 50), (2, 50), (2, 51), (4, 50))");
+                    (2, 50), (2, 51), (4, 50))");
     }
 
     // Fills a valid request of direct application into the editor's record, as the user would have

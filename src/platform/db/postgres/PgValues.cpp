@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace db::postgres::detail {
 
@@ -18,27 +19,28 @@ int sqlstateCode(const char* state) {
     return code;
 }
 
+// Quotient and remainder of a division rounded down (the remainder never negative), for times before
+// 2000-01-01.
+std::pair<qint64, qint64> divideDown(qint64 value, qint64 by) {
+    qint64 quotient = value / by;
+    qint64 rest = value % by;
+    if (rest < 0) {
+        rest += by;
+        --quotient;
+    }
+    return {quotient, rest};
+}
+
 // The layer's day count of a whole number of seconds since 2000-01-01, built as dateTimeToDays builds it.
 double daysOfSeconds(qint64 seconds) {
-    qint64 days = seconds / 86400;
-    qint64 rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
+    const auto [days, rest] = divideDown(seconds, 86400);
     return double(days + kEpochDays) + double(rest) / 86400.0;
 }
 
 double daysOfMicros(qint64 micros) {
     // Whole seconds, rounded to the nearest one.
-    qint64 seconds = micros / 1000000;
-    qint64 rest = micros % 1000000;
-    if (rest < 0) {
-        rest += 1000000;
-        --seconds;
-    }
-    if (rest >= 500000) ++seconds;
-    return daysOfSeconds(seconds);
+    const auto [seconds, rest] = divideDown(micros, 1000000);
+    return daysOfSeconds(rest >= 500000 ? seconds + 1 : seconds);
 }
 
 std::optional<double> numericValue(const char* p, int length) {
