@@ -9,8 +9,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -32,55 +36,95 @@ struct Attached : AttachedDatabase {
 };
 
 // The engine's path: step the statement and read every column as the engine gives it.
-size_t engineRead(sqlite3* db, int limit, size_t* payload) {
+struct EngineReader {
     sqlite3_stmt* st = nullptr;
-    check(db, sqlite3_prepare_v2(db, kSqliteSql, -1, &st, nullptr));
     size_t rows = 0, bytes = 0;
-    int rc;
-    while ((limit < 0 || int(rows) < limit) && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int c = 0; c < 10; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-                case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); bytes += 8; break;
-                case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); bytes += 8; break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                    bytes += size_t(sqlite3_column_bytes(st, c));
-                    break;
-                default: break;
+    bool done = false;
+
+    explicit EngineReader(sqlite3* db) { check(db, sqlite3_prepare_v2(db, kSqliteSql, -1, &st, nullptr)); }
+    ~EngineReader() { sqlite3_finalize(st); }
+    EngineReader(const EngineReader&) = delete;
+    EngineReader& operator=(const EngineReader&) = delete;
+
+    // Reads up to `limit` more rows.
+    void read(size_t limit) {
+        for (size_t n = 0; n < limit && !done; ++n) {
+            if (sqlite3_step(st) != SQLITE_ROW) {
+                done = true;
+                break;
             }
+            for (int c = 0; c < 10; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, c)); bytes += 8; break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, c)); bytes += 8; break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                        bytes += size_t(sqlite3_column_bytes(st, c));
+                        break;
+                    default: break;
+                }
+            }
+            ++rows;
         }
-        ++rows;
     }
-    sqlite3_finalize(st);
-    if (payload) *payload = bytes;
-    return rows;
+};
+
+size_t engineRead(sqlite3* db, size_t limit) {
+    EngineReader r(db);
+    r.read(limit);
+    return r.rows;
 }
 
-// Both full reads in turns, each iteration one of each, timed apart with the thread's CPU clock: a
-// slower spell of a shared machine falls on both alike.
-double engineFullRead = 0, datasetFullRead = 0;
+// Both full reads in turns, each iteration one of each, and within an iteration in pieces of
+// kPiece rows, one piece of each in turn, timed apart with the thread's CPU clock: the speed of
+// this shared machine changes within a second, and a slower spell then falls on both alike. The
+// ratio printed is the median of the iterations' ratios.
+constexpr size_t kPiece = 20000;
+double engineFullRead = 0, datasetFullRead = 0, fullReadRatio = 0;
 
 void BM_FullRead(benchmark::State& state) {
     Attached a(kBig);
     size_t memory = 0, payload = 0;
     double engine = 0, ours = 0;
+    std::vector<double> ratios;
+    const bool printTurns = std::getenv("BENCH_TURNS") != nullptr;
     for (auto _ : state) {
-        const double t0 = threadSeconds();
-        benchmark::DoNotOptimize(engineRead(a.handle, -1, &payload));
-        const double t1 = threadSeconds();
-        {
-            db::Query q;
-            q.sql().setText(QString::fromLatin1(kMixedRowsSelect));
-            q.open();
-            const int n = q.fieldCount();
-            for (; !q.eof(); q.next())
-                for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(q.field(c).value());
-            memory = q.memoryUsed();
+        double engineTurn = 0, oursTurn = 0;
+        auto timed = [](double& sum, auto&& work) {
+            const double t0 = threadSeconds();
+            work();
+            sum += threadSeconds() - t0;
+        };
+        std::optional<EngineReader> e;
+        std::optional<db::Query> q;
+        int n = 0;
+        timed(engineTurn, [&] { e.emplace(a.handle); });
+        timed(oursTurn, [&] {
+            q.emplace();
+            q->sql().setText(QString::fromLatin1(kMixedRowsSelect));
+            q->open();
+            n = q->fieldCount();
+        });
+        while (!e->done || !q->eof()) {
+            timed(engineTurn, [&] { e->read(kPiece); });
+            timed(oursTurn, [&] {
+                for (size_t r = 0; r < kPiece && !q->eof(); ++r, q->next())
+                    for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(q->field(c).value());
+            });
         }
-        const double t2 = threadSeconds();
-        engine += t1 - t0;
-        ours += t2 - t1;
+        payload = e->bytes;
+        memory = q->memoryUsed();
+        timed(engineTurn, [&] { e.reset(); });
+        timed(oursTurn, [&] { q.reset(); });
+        engine += engineTurn;
+        ours += oursTurn;
+        ratios.push_back(oursTurn / engineTurn);
+        if (printTurns) std::printf("turn %.1f ms against %.1f ms\n", oursTurn * 1e3, engineTurn * 1e3);
     }
+    std::sort(ratios.begin(), ratios.end());
+    fullReadRatio = ratios[ratios.size() / 2];
+    std::printf("full read, ratio of each iteration: %.2fx to %.2fx over %zu iterations\n", ratios.front(),
+                ratios.back(), ratios.size());
     engineFullRead = engine / double(state.iterations());
     datasetFullRead = ours / double(state.iterations());
     state.counters["engine_ms"] = engineFullRead * 1e3;
@@ -94,7 +138,7 @@ void BM_FullRead(benchmark::State& state) {
 
 void BM_EngineFirstRow(benchmark::State& state) {
     Attached a(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(engineRead(a.handle, 1, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(engineRead(a.handle, 1));
 }
 
 void BM_DatasetOpenFirstRow(benchmark::State& state) {
@@ -108,7 +152,7 @@ void BM_DatasetOpenFirstRow(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->MinTime(6.0);
+BENCHMARK(BM_FullRead)->Unit(benchmark::kMillisecond)->MinTime(10.0);
 BENCHMARK(BM_EngineFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DatasetOpenFirstRow)->Arg(kSmall)->Arg(kBig)->Unit(benchmark::kMicrosecond);
 
@@ -125,7 +169,6 @@ int main(int argc, char** argv) {
          {"open + first row, ours at 1,000,000 against ours at 10,000", "BM_DatasetOpenFirstRow/1000000",
           "BM_DatasetOpenFirstRow/10000", 1.5}});
     if (engineFullRead <= 0) return rc;  // filtered out
-    const bool ok = printRatio("full read of 1,000,000 rows x 10 columns, in turns",
-                               datasetFullRead / engineFullRead, 1.5);
+    const bool ok = printRatio("full read of 1,000,000 rows x 10 columns, in turns", fullReadRatio, 1.5);
     return ok ? rc : 1;
 }

@@ -373,14 +373,6 @@ QStringList Dataset::fieldNames() const {
     return names;
 }
 
-const uint8_t* Dataset::cellOf(const uint8_t* row, int index) const {
-    if (offsetsRow_ != row) {
-        RowReader::offsets(row, int(fields_.size()), offsets_);
-        offsetsRow_ = row;
-    }
-    return row + offsets_[size_t(index)];
-}
-
 QVariant Dataset::slotValue(const Slot& slot, int index) const {
     if (slot.change >= 0) return changes_[size_t(slot.change)].values[size_t(index)];
     if (!slot.data) return QVariant();
@@ -402,7 +394,7 @@ std::vector<QVariant> Dataset::originalValues(const Slot& slot) const {
     return values;
 }
 
-QVariant Dataset::currentValue(int index) const {
+QVariant Dataset::changedValue(int index) const {
     if (editing()) return buffer_[size_t(index)];
     if (cursor_ < 0 || cursor_ >= int(rows_.size())) return QVariant();
     return slotValue(rows_[size_t(cursor_)], index);

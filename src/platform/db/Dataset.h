@@ -140,8 +140,15 @@ public:
     void enableControls();
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
-    // Used by fields.
-    QVariant currentValue(int index) const;
+    // Used by fields. A row as read is decoded here, the rest out of line.
+    QVariant currentValue(int index) const {
+        if (!editing() && cursor_ >= 0 && size_t(cursor_) < rows_.size()) {
+            const Slot& slot = rows_[size_t(cursor_)];
+            if (slot.change < 0 && slot.data)
+                return RowReader::value(cellOf(slot.data, index), fields_[size_t(index)]->dataType());
+        }
+        return changedValue(index);
+    }
     QVariant originalValue(int index) const;
     void setCurrentValue(int index, const QVariant& value);
     bool fieldModified(int index) const;
@@ -193,7 +200,14 @@ private:
     void resetBuffer();
     void checkActive() const;
     void checkCanModify() const;
-    const uint8_t* cellOf(const uint8_t* row, int index) const;
+    const uint8_t* cellOf(const uint8_t* row, int index) const {
+        if (offsetsRow_ != row) {
+            RowReader::offsets(row, int(fields_.size()), offsets_);
+            offsetsRow_ = row;
+        }
+        return row + offsets_[size_t(index)];
+    }
+    QVariant changedValue(int index) const;
     QVariant slotValue(const Slot& slot, int index) const;
     std::vector<QVariant> slotValues(const Slot& slot) const;
     std::vector<QVariant> originalValues(const Slot& slot) const;

@@ -1,7 +1,10 @@
 #include "platform/db/RowStore.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #ifdef __linux__
@@ -27,6 +30,17 @@ double readDouble(const uint8_t* p) {
     double v;
     std::memcpy(&v, p, 8);
     return v;
+}
+
+// One-character texts (codes, states, yes/no flags) fill whole columns of a list: each ASCII one
+// is made once and shared, instead of a string allocated per value.
+const QString& oneCharacterText(uint8_t c) {
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> t;
+        for (char16_t i = 0; i < 128; ++i) t[i] = QString(QChar(i));
+        return t;
+    }();
+    return texts[c];
 }
 
 }  // namespace
@@ -133,6 +147,7 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type) {
         }
         case CellTag::Text: {
             const uint64_t n = readVarint(p);
+            if (n == 1 && *p < 0x80) return QVariant(oneCharacterText(*p));
             return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n)));
         }
         case CellTag::Blob: {
@@ -147,11 +162,81 @@ namespace {
 
 constexpr size_t kHugePage = 2 * 1024 * 1024;
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Blocks of closed lists kept for the next list of the same size: a list read again (a refresh, a
+// new filter) then writes into pages already there instead of the kernel clearing fresh ones, which
+// costs a fifth of reading a large list. The system may take kept pages back whenever it needs them
+// (MADV_FREE); a block unused for kKeep goes back at the next large allocation or release, and no
+// more than kKeptBytes stay kept.
+class FreedBlocks {
+public:
+    void* take(size_t bytes) {
+        std::lock_guard lock(mutex_);
+        expire(Clock::now());
+        for (size_t i = count_; i-- > 0;) {
+            if (blocks_[i].bytes != bytes) continue;
+            void* p = blocks_[i].memory;
+            kept_ -= bytes;
+            blocks_[i] = blocks_[--count_];
+            return p;
+        }
+        return nullptr;
+    }
+
+    // False when the block is not kept; the caller unmaps it.
+    bool keep(void* memory, size_t bytes) {
+        std::lock_guard lock(mutex_);
+        const auto now = Clock::now();
+        expire(now);
+        if (count_ == kMaxBlocks || kept_ + bytes > kKeptBytes) return false;
+        madvise(memory, bytes, MADV_FREE);
+        blocks_[count_++] = Block{memory, bytes, now};
+        kept_ += bytes;
+        return true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr size_t kKeptBytes = size_t(256) * 1024 * 1024;
+    static constexpr size_t kMaxBlocks = 256;
+    static constexpr auto kKeep = std::chrono::seconds(10);
+    struct Block {
+        void* memory;
+        size_t bytes;
+        Clock::time_point freed;
+    };
+
+    void expire(Clock::time_point now) {
+        for (size_t i = 0; i < count_;) {
+            if (now - blocks_[i].freed < kKeep) {
+                ++i;
+                continue;
+            }
+            munmap(blocks_[i].memory, blocks_[i].bytes);
+            kept_ -= blocks_[i].bytes;
+            blocks_[i] = blocks_[--count_];
+        }
+    }
+
+    std::mutex mutex_;
+    Block blocks_[kMaxBlocks];
+    size_t count_ = 0;
+    size_t kept_ = 0;
+};
+
+FreedBlocks& freedBlocks() {
+    static FreedBlocks* blocks = new FreedBlocks;  // outlives every list, also at exit
+    return *blocks;
+}
+#endif
+
 }  // namespace
 
 void* allocateLarge(size_t bytes, bool prefault) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kHugePage) {
+        // A kept block's pages the system took back come again cleared at first use, as fresh ones.
+        if (void* kept = freedBlocks().take(bytes)) return kept;
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         madvise(p, bytes, MADV_HUGEPAGE);
@@ -170,7 +255,7 @@ void* allocateLarge(size_t bytes, bool prefault) {
 void freeLarge(void* memory, size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kHugePage) {
-        munmap(memory, bytes);
+        if (!freedBlocks().keep(memory, bytes)) munmap(memory, bytes);
         return;
     }
 #endif

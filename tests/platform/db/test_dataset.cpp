@@ -165,6 +165,39 @@ TEST_F(DatasetTest, NumbersWithoutFormatReadAsTheyWereWritten) {
     formatSettings() = saved;
 }
 
+// Lists of several megabytes keep their rows in large blocks, which a closed list leaves for the next
+// one: two lists open at once after a third closed read each its own values, one-character codes
+// and accented texts included.
+TEST_F(DatasetTest, LargeListsReadAfterAnotherClosedKeepTheirOwnRows) {
+    exec(R"(CREATE TABLE "KELMO_MAT.GRANDE"(ID INTEGER PRIMARY KEY, COD CHAR(1), NOME VARCHAR2(80)))");
+    exec(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)
+            INSERT INTO "KELMO_MAT.GRANDE" SELECT i, substr('SNç', 1 + i % 3, 1),
+              'Descrição número ' || i || ' com texto bastante longo para encher blocos' FROM n)");
+    auto read = [&](bool descending) {
+        auto q = query({descending ? "SELECT ID, COD, NOME FROM KELMO_MAT.GRANDE ORDER BY ID DESC"
+                                   : "SELECT ID, COD, NOME FROM KELMO_MAT.GRANDE ORDER BY ID"});
+        q->open();
+        q->last();
+        return q;
+    };
+    auto check = [](Query& q, bool descending) {
+        int rows = 0;
+        for (q.first(); !q.eof(); q.next(), ++rows) {
+            const qlonglong id = q.field(0).value().toLongLong();
+            ASSERT_EQ(id, descending ? 60000 - rows : rows + 1);
+            ASSERT_EQ(q.field(1).value(), QVariant(QString(QStringLiteral("SNç").at(id % 3))));
+            ASSERT_EQ(q.field(2).value().toString(),
+                      QStringLiteral("Descrição número %1 com texto bastante longo para encher blocos").arg(id));
+        }
+        EXPECT_EQ(rows, 60000);
+    };
+    read(false).reset();
+    auto ascending = read(false);
+    auto descending = read(true);
+    check(*ascending, false);
+    check(*descending, true);
+}
+
 // Dates typed as the settings write them, day and month with one or two digits, with a time or not.
 TEST_F(DatasetTest, TypedDatesReadWithTheSettingsPattern) {
     struct Case {
