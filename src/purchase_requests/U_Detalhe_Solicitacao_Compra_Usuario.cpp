@@ -43,7 +43,14 @@ const QString kObjetoCusto = QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO");
 const QString kDescObjetoCusto = QStringLiteral("DESC_OBJETO_CUSTO_ORCAMENTO");
 
 void paint(QWidget* control, const QColor& color) {
-    QPalette palette = control->palette();
+    // Painted so already: setting the palette again would resolve it against the parents' for nothing.
+    const QPalette& current = control->palette();
+    const QBrush brush(color);
+    bool painted = control->testAttribute(Qt::WA_SetPalette);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        painted = painted && current.isBrushSet(group, QPalette::Base) && current.brush(group, QPalette::Base) == brush;
+    if (painted) return;
+    QPalette palette = current;
     palette.setColor(QPalette::Base, color);
     control->setPalette(palette);
 }
@@ -498,7 +505,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
          std::initializer_list<QWidget*>{B_Grava, DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa})
         control->setEnabled(true);
     for (QWidget* edit : std::initializer_list<QWidget*>{DBEdit2, DBEdit3, DBEdit1}) paint(edit, clWindow);
-    GroupBox1->show();
+    // Shown as the type and the chart leave it (see classificationByType) rather than shown and
+    // hidden again a few steps on, which lays the window out twice: no step between looks at it.
+    GroupBox1->setVisible(classificationShown());
     verifica_permissao_empenho();
     atualiza_painel_estoque(campo(QStringLiteral("CODIGO_MATERIAL")).asFloat());
     if (campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).asFloat() != 0)
@@ -550,8 +559,12 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::prepareForRecord() {
 
 // The classification group shows unless the unified chart leaves stock requests without one; the
 // window is shorter by the group's height when it is hidden.
+bool TF_Detalhe_Solicitacao_Compra_Usuario::classificationShown() const {
+    return plano_contas_unificado != 1 || campo(QStringLiteral("TIPO")).asString() != kEstoque;
+}
+
 void TF_Detalhe_Solicitacao_Compra_Usuario::classificationByType() {
-    const bool mostra = plano_contas_unificado != 1 || campo(QStringLiteral("TIPO")).asString() != kEstoque;
+    const bool mostra = classificationShown();
     Label15->setText(plano_contas_unificado == 1 ? QStringLiteral("Conta Contábil")
                                                  : QStringLiteral("Empenho"));
     GroupBox1->setVisible(mostra);

@@ -213,6 +213,8 @@ private:
 
     void prepareForRecord();
     void classificationByType();
+    // Whether the classification group shows for the record's type and the chart configured.
+    bool classificationShown() const;
     void serviceOrderByType();
     void checkMaterialInStock();
     QVariantList checkMaterialAllowed();

@@ -107,8 +107,10 @@ QString ParametrosBDE() {
 
 void HabilitaCampos(QWidget* container, bool habilita) {
     if (!container) return;
-    const QList<QWidget*> children = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
+    const QObjectList children = container->children();  // shared, not copied
+    for (QObject* object : children) {
+        if (!object->isWidgetType()) continue;
+        auto* child = static_cast<QWidget*>(object);
         const ui::ControlKind kind = ui::controlKind(child);
         if (kind == ui::ControlKind::Container) {
             HabilitaCampos(child, habilita);

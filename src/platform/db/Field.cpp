@@ -2,6 +2,8 @@
 
 #include "platform/db/Dataset.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace db {
@@ -51,20 +53,18 @@ QString Field::displayText() const {
     return variantToString(v);
 }
 
-QString formatFloat(const QString& pattern, double value) {
-    // Delphi's FormatFloat for the usual patterns: optional thousands grouping (','), a decimal
-    // point, '0' for a digit always shown and '#' for an optional one. Sections (';') choose a
-    // pattern for negative values and zero.
-    QStringList sections = pattern.split(QLatin1Char(';'));
-    QString p = sections[0];
-    bool negativeSection = false;
-    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
-        p = sections[1];
-        negativeSection = true;
-    } else if (value == 0 && sections.size() > 2 && !sections[2].isEmpty()) {
-        p = sections[2];
-    }
+namespace {
 
+// One section of a FormatFloat pattern, read once per pattern.
+struct FloatSection {
+    bool literal = false;  // no digit placeholder: the text stands as the result
+    QString prefix, suffix;
+    bool grouping = false;
+    int minInt = 0, minFrac = 0, maxFrac = 0;
+};
+
+FloatSection readSection(const QString& p) {
+    FloatSection s;
     // Literal text before and after the digit placeholders is kept as it stands.
     int firstPh = -1, lastPh = -1;
     for (int i = 0; i < p.size(); ++i) {
@@ -74,40 +74,76 @@ QString formatFloat(const QString& pattern, double value) {
             lastPh = i;
         }
     }
-    if (firstPh < 0) return p;
-    const QString prefix = p.left(firstPh);
-    const QString suffix = p.mid(lastPh + 1);
+    if (firstPh < 0) {
+        s.literal = true;
+        s.prefix = p;
+        return s;
+    }
+    s.prefix = p.left(firstPh);
+    s.suffix = p.mid(lastPh + 1);
     const QString body = p.mid(firstPh, lastPh - firstPh + 1);
-
-    const bool grouping = body.contains(QLatin1Char(','));
-    const int dot = body.indexOf(QLatin1Char('.'));
+    s.grouping = body.contains(QLatin1Char(','));
+    const int dot = int(body.indexOf(QLatin1Char('.')));
     const QString intPart = dot < 0 ? body : body.left(dot);
     const QString fracPart = dot < 0 ? QString() : body.mid(dot + 1);
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int minFrac = int(fracPart.count(QLatin1Char('0')));
-    const int maxFrac = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
+    s.minInt = int(intPart.count(QLatin1Char('0')));
+    s.minFrac = int(fracPart.count(QLatin1Char('0')));
+    s.maxFrac = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
+    return s;
+}
+
+struct FloatPattern {
+    FloatSection positive, negative, zero;
+    bool hasNegative = false, hasZero = false;
+};
+
+// A program uses a handful of patterns, each on many values.
+const FloatPattern& floatPattern(const QString& pattern) {
+    thread_local QHash<QString, FloatPattern> read;
+    if (const auto it = read.constFind(pattern); it != read.cend()) return *it;
+    if (read.size() >= 256) read.clear();
+    const QStringList sections = pattern.split(QLatin1Char(';'));
+    FloatPattern f;
+    f.positive = readSection(sections[0]);
+    f.hasNegative = sections.size() > 1 && !sections[1].isEmpty();
+    if (f.hasNegative) f.negative = readSection(sections[1]);
+    f.hasZero = sections.size() > 2 && !sections[2].isEmpty();
+    if (f.hasZero) f.zero = readSection(sections[2]);
+    return *read.insert(pattern, f);
+}
+
+}  // namespace
+
+QString formatFloat(const QString& pattern, double value) {
+    // Delphi's FormatFloat for the usual patterns: optional thousands grouping (','), a decimal
+    // point, '0' for a digit always shown and '#' for an optional one. Sections (';') choose a
+    // pattern for negative values and zero.
+    const FloatPattern& f = floatPattern(pattern);
+    const bool negativeSection = value < 0 && f.hasNegative;
+    const FloatSection& s = negativeSection ? f.negative : value == 0 && f.hasZero ? f.zero : f.positive;
+    if (s.literal) return s.prefix;
 
     const double absValue = std::fabs(value);
-    QString digits = QString::number(absValue, 'f', maxFrac);
+    QString digits = QString::number(absValue, 'f', s.maxFrac);
     QString intDigits = digits, fracDigits;
-    const int point = digits.indexOf(QLatin1Char('.'));
+    const int point = int(digits.indexOf(QLatin1Char('.')));
     if (point >= 0) {
         intDigits = digits.left(point);
         fracDigits = digits.mid(point + 1);
     }
-    while (fracDigits.size() > minFrac && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
-    if (intDigits == QLatin1String("0") && minInt == 0) intDigits.clear();
-    while (intDigits.size() < minInt) intDigits.prepend(QLatin1Char('0'));
+    while (fracDigits.size() > s.minFrac && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
+    if (intDigits == QLatin1String("0") && s.minInt == 0) intDigits.clear();
+    while (intDigits.size() < s.minInt) intDigits.prepend(QLatin1Char('0'));
 
     const FormatSettings& fs = formatSettings();
-    if (grouping && !fs.thousandSeparator.isNull()) {
+    if (s.grouping && !fs.thousandSeparator.isNull()) {
         for (int i = int(intDigits.size()) - 3; i > 0; i -= 3) intDigits.insert(i, fs.thousandSeparator);
     }
     QString out = intDigits;
     if (!fracDigits.isEmpty()) out += fs.decimalSeparator + fracDigits;
-    const bool isZero = std::round(absValue * std::pow(10.0, maxFrac)) == 0;
+    const bool isZero = std::round(absValue * std::pow(10.0, s.maxFrac)) == 0;
     if (value < 0 && !negativeSection && !isZero) out.prepend(QLatin1Char('-'));
-    return prefix + out + suffix;
+    return s.prefix + out + s.suffix;
 }
 
 QString formatDateTime(const QString& pattern, const QDateTime& value) {

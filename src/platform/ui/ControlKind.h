@@ -25,10 +25,10 @@ enum class ControlKind {
     Label,
 };
 
-// Kind of a widget: the value of its "controlKind" property when a toolkit control set one,
-// otherwise derived from its Qt class.
+// Kind of a widget: the kind a toolkit control reported, otherwise derived from its Qt class.
 ControlKind controlKind(const QWidget* widget);
 
-inline void setControlKind(QWidget* widget, ControlKind kind) { widget->setProperty("controlKind", int(kind)); }
+// Reported by a toolkit control when it is made.
+void setControlKind(QWidget* widget, ControlKind kind);
 
 }  // namespace ui
