@@ -144,8 +144,12 @@ public:
     QVariant currentValue(int index) const {
         if (!editing() && cursor_ >= 0 && size_t(cursor_) < rows_.size()) {
             const Slot& slot = rows_[size_t(cursor_)];
-            if (slot.change < 0 && slot.data)
-                return RowReader::value(cellOf(slot.data, index), fields_[size_t(index)]->dataType());
+            if (slot.change < 0 && slot.data) {
+                const uint8_t* cell = cellOf(slot.data, index);
+                // Where the cell ends is where the next one starts: kept for the next read.
+                readIndex_ = uint32_t(index);
+                return RowReader::value(cell, fields_[size_t(index)]->dataType(), readEnd_);
+            }
         }
         return changedValue(index);
     }
@@ -200,10 +204,23 @@ private:
     void resetBuffer();
     void checkActive() const;
     void checkCanModify() const;
+    // The cell of column `index` of a packed row; where cells start is found once per row, as far as
+    // it was asked for.
     const uint8_t* cellOf(const uint8_t* row, int index) const {
         if (offsetsRow_ != row) {
-            RowReader::offsets(row, int(fields_.size()), offsets_);
+            if (offsets_.size() <= fields_.size()) offsets_.resize(fields_.size() + 1);
             offsetsRow_ = row;
+            offsets_[0] = 0;
+            offsetsKnown_ = 1;
+            readEnd_ = nullptr;
+        }
+        if (readEnd_) {
+            if (readIndex_ + 1 == offsetsKnown_) offsets_[offsetsKnown_++] = uint32_t(readEnd_ - row);
+            readEnd_ = nullptr;
+        }
+        while (offsetsKnown_ <= uint32_t(index)) {
+            const uint32_t at = offsets_[offsetsKnown_ - 1];
+            offsets_[offsetsKnown_++] = at + uint32_t(RowReader::cellSize(row + at));
         }
         return row + offsets_[size_t(index)];
     }
@@ -246,7 +263,10 @@ private:
 
     // Offsets of the cells of the last row decoded.
     mutable const uint8_t* offsetsRow_ = nullptr;
-    mutable std::vector<uint32_t> offsets_;
+    mutable std::vector<uint32_t> offsets_;  // of offsetsRow_'s first offsetsKnown_ cells
+    mutable uint32_t offsetsKnown_ = 0;
+    mutable const uint8_t* readEnd_ = nullptr;  // end of the cell currentValue read last, in offsetsRow_
+    mutable uint32_t readIndex_ = 0;
 };
 
 }  // namespace db

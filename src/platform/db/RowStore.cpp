@@ -113,21 +113,13 @@ size_t RowReader::cellSize(const uint8_t* cell) {
     return 1;
 }
 
-void RowReader::offsets(const uint8_t* row, int count, std::vector<uint32_t>& out) {
-    out.resize(size_t(count));
-    uint32_t at = 0;
-    for (int i = 0; i < count; ++i) {
-        out[size_t(i)] = at;
-        at += uint32_t(cellSize(row + at));
-    }
-}
-
-QVariant RowReader::value(const uint8_t* cell, FieldType type) {
+QVariant RowReader::value(const uint8_t* cell, FieldType type, const uint8_t*& end) {
     const uint8_t* p = cell + 1;
     switch (CellTag(*cell)) {
-        case CellTag::Null: return QVariant();
+        case CellTag::Null: end = p; return QVariant();
         case CellTag::Integer: {
             const uint64_t z = readVarint(p);
+            end = p;
             const int64_t v = int64_t(z >> 1) ^ -int64_t(z & 1);
             if (type == FieldType::Float) return QVariant(double(v));
             if (type == FieldType::DateTime) return QVariant(daysToDateTime(double(v)));
@@ -136,26 +128,36 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type) {
         }
         case CellTag::Float: {
             const double v = readDouble(p);
+            end = p + 8;
             if (type == FieldType::DateTime) return QVariant(daysToDateTime(v));
             if (type == FieldType::String) return QVariant(floatToText(v));
             return QVariant(v);
         }
         case CellTag::DateTime: {
             const double v = readDouble(p);
+            end = p + 8;
             if (type == FieldType::Float) return QVariant(v);
             return QVariant(daysToDateTime(v));
         }
         case CellTag::Text: {
             const uint64_t n = readVarint(p);
+            end = p + n;
             if (n == 1 && *p < 0x80) return QVariant(oneCharacterText(*p));
             return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n)));
         }
         case CellTag::Blob: {
             const uint64_t n = readVarint(p);
+            end = p + n;
             return QVariant(QByteArray(reinterpret_cast<const char*>(p), qsizetype(n)));
         }
     }
+    end = cell + 1;
     return QVariant();
+}
+
+QVariant RowReader::value(const uint8_t* cell, FieldType type) {
+    const uint8_t* end;
+    return value(cell, type, end);
 }
 
 namespace {

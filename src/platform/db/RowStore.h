@@ -83,10 +83,9 @@ private:
 // Reads the values of a packed row.
 class RowReader {
 public:
-    // Offsets of the first `count` values of the row at `row`.
-    static void offsets(const uint8_t* row, int count, std::vector<uint32_t>& out);
     static CellTag tag(const uint8_t* cell) { return CellTag(*cell); }
-    // Value of the cell as the given field type.
+    // Value of the cell as the given field type; `end` is set to where the next cell starts.
+    static QVariant value(const uint8_t* cell, FieldType type, const uint8_t*& end);
     static QVariant value(const uint8_t* cell, FieldType type);
     static bool isNull(const uint8_t* cell) { return *cell == uint8_t(CellTag::Null); }
     // Length of a cell in bytes.

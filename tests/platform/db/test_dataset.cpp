@@ -167,7 +167,7 @@ TEST_F(DatasetTest, NumbersWithoutFormatReadAsTheyWereWritten) {
 
 // Lists of several megabytes keep their rows in large blocks, which a closed list leaves for the next
 // one: two lists open at once after a third closed read each its own values, one-character codes
-// and accented texts included.
+// and accented texts included, whatever the order their columns are read in.
 TEST_F(DatasetTest, LargeListsReadAfterAnotherClosedKeepTheirOwnRows) {
     exec(R"(CREATE TABLE "KELMO_MAT.GRANDE"(ID INTEGER PRIMARY KEY, COD CHAR(1), NOME VARCHAR2(80)))");
     exec(R"(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000)
@@ -180,13 +180,19 @@ TEST_F(DatasetTest, LargeListsReadAfterAnotherClosedKeepTheirOwnRows) {
         q->last();
         return q;
     };
+    // Columns are read in order on some rows and backwards on others.
     auto check = [](Query& q, bool descending) {
         int rows = 0;
         for (q.first(); !q.eof(); q.next(), ++rows) {
-            const qlonglong id = q.field(0).value().toLongLong();
+            QVariant values[3];
+            for (int c = 0; c < 3; ++c) {
+                const int column = rows % 2 ? 2 - c : c;
+                values[column] = q.field(column).value();
+            }
+            const qlonglong id = values[0].toLongLong();
             ASSERT_EQ(id, descending ? 60000 - rows : rows + 1);
-            ASSERT_EQ(q.field(1).value(), QVariant(QString(QStringLiteral("SNç").at(id % 3))));
-            ASSERT_EQ(q.field(2).value().toString(),
+            ASSERT_EQ(values[1], QVariant(QString(QStringLiteral("SNç").at(id % 3))));
+            ASSERT_EQ(values[2].toString(),
                       QStringLiteral("Descrição número %1 com texto bastante longo para encher blocos").arg(id));
         }
         EXPECT_EQ(rows, 60000);
