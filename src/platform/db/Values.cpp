@@ -96,9 +96,27 @@ QDateTime currentDateTime() {
     return makeDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
+QString dayMonthYearText(const QDate& date) {
+    if (date.year() < 1 || date.year() > 9999) return date.toString(QStringLiteral("dd/MM/yyyy"));
+    char16_t text[10];
+    auto two = [](char16_t* at, int v) {
+        at[0] = char16_t(u'0' + v / 10);
+        at[1] = char16_t(u'0' + v % 10);
+    };
+    two(text, date.day());
+    text[2] = u'/';
+    two(text + 3, date.month());
+    text[5] = u'/';
+    two(text + 6, date.year() / 100);
+    two(text + 8, date.year() % 100);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
 QString dateTimeToText(const QDateTime& value) {
     if (!value.isValid()) return QString();
-    QString text = value.date().toString(qtDatePattern(formatSettings().shortDateFormat));
+    const QString pattern = qtDatePattern(formatSettings().shortDateFormat);
+    QString text = pattern == QLatin1String("dd/MM/yyyy") ? dayMonthYearText(value.date())
+                                                          : value.date().toString(pattern);
     if (value.time().isValid() && value.time() != QTime(0, 0)) text += value.time().toString(QStringLiteral(" HH:mm:ss"));
     return text;
 }

@@ -69,6 +69,8 @@ QDateTime currentDateTime();
 
 // Text of a date in the short date format, with the time appended when it is not midnight.
 QString dateTimeToText(const QDateTime& value);
+// "dd/MM/yyyy", as QDate::toString writes that pattern (the settings' usual one), done directly.
+QString dayMonthYearText(const QDate& date);
 // Parses text in the short date format (an optional time hh:mm[:ss] may follow); invalid when it is no date.
 QDateTime textToDateTime(const QString& text);
 QString floatToText(double value);

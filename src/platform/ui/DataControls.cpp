@@ -339,27 +339,6 @@ void DBDateEdit::bind(db::DataSource* source, const QString& fieldName) {
     link_.setDataSource(source);
 }
 
-namespace {
-
-// "dd/MM/yyyy" as QDate::toString writes it for years 1 to 9999, without its locale machinery.
-QString dayMonthYearText(const QDate& date) {
-    if (date.year() < 1 || date.year() > 9999) return date.toString(QStringLiteral("dd/MM/yyyy"));
-    char16_t text[10];
-    auto two = [](char16_t* at, int v) {
-        at[0] = char16_t(u'0' + v / 10);
-        at[1] = char16_t(u'0' + v % 10);
-    };
-    two(text, date.day());
-    text[2] = u'/';
-    two(text + 3, date.month());
-    text[5] = u'/';
-    two(text + 6, date.year() / 100);
-    two(text + 8, date.year() % 100);
-    return QString(reinterpret_cast<const QChar*>(text), 10);
-}
-
-}  // namespace
-
 void DBDateEdit::reset() {
     db::Field* f = link_.field();
     if (!f && !link_.dataSource()) return;  // unbound: keeps its own date
@@ -378,7 +357,7 @@ QDate DBDateEdit::date() const {
 void DBDateEdit::setDate(const QDate& date) {
     const bool was = settingText_;
     settingText_ = true;
-    const QString shown = date.isValid() ? dayMonthYearText(date) : QString();
+    const QString shown = date.isValid() ? db::dayMonthYearText(date) : QString();
     if (text() != shown) setText(shown);
     settingText_ = was;
 }

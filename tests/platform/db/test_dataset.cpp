@@ -224,6 +224,16 @@ TEST_F(DatasetTest, TypedDatesReadWithTheSettingsPattern) {
     for (const Case& c : cases) EXPECT_EQ(textToDateTime(c.text), c.value) << c.text;
 }
 
+// Dates written with the settings' usual pattern: as Qt's own writer writes it, time after a space.
+TEST_F(DatasetTest, DatesWrittenWithTheSettingsPatternAsQtWritesThem) {
+    for (const QDate day : {QDate(2024, 3, 5), QDate(2024, 12, 31), QDate(1, 1, 1), QDate(987, 1, 2),
+                            QDate(9999, 12, 31), QDate(-44, 3, 15), QDate(10000, 1, 1)}) {
+        EXPECT_EQ(dayMonthYearText(day), day.toString(QStringLiteral("dd/MM/yyyy"))) << day.toString().toStdString();
+        EXPECT_EQ(dateTimeToText(makeDateTime(day)), day.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    EXPECT_EQ(dateTimeToText(makeDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), QStringLiteral("05/03/2024 07:08:09"));
+}
+
 TEST_F(DatasetTest, LocateAndBookmarksFindRowsAfterEdits) {
     auto q = browse();
     q->open();
