@@ -122,6 +122,9 @@ private:
         pending_.pop_front();
         QPointer<QWidget> target(modal);
         QTimer::singleShot(0, modal, [target, action = e.action] {
+            // On a real X server a window shown is active a moment later; until then it has no focus,
+            // which the action may look at.
+            if (target && !target->isActiveWindow()) (void)QTest::qWaitForWindowActive(target);
             if (target) action(target);
         });
     }
