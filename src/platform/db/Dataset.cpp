@@ -95,7 +95,7 @@ void Dataset::clearRows() {
     rows_.shrink_to_fit();
     changes_.clear();
     arena_.clear();
-    offsetsRow_ = nullptr;
+    offsetsRow_ = nextRow_ = nullptr;
     cursor_ = -1;
     eof_ = bof_ = true;
 }
@@ -122,7 +122,7 @@ bool Dataset::fetchOne() {
         sourceExhausted();
         return false;
     }
-    rows_.push_back(Slot{arena_.store(builder_.data(), builder_.size()), -1, nextId_++});
+    rows_.push_back(Slot{arena_.commit(builder_.size()), -1, nextId_++});
     return true;
 }
 
@@ -373,6 +373,20 @@ QStringList Dataset::fieldNames() const {
     return names;
 }
 
+const uint8_t* Dataset::cellOf(const uint8_t* row, int index) const {
+    if (offsetsRow_ != row) {
+        if (offsets_.size() <= fields_.size()) offsets_.resize(fields_.size() + 1);
+        offsetsRow_ = row;
+        offsets_[0] = 0;
+        offsetsKnown_ = 1;
+    }
+    while (offsetsKnown_ <= uint32_t(index)) {
+        const uint32_t at = offsets_[offsetsKnown_ - 1];
+        offsets_[offsetsKnown_++] = at + uint32_t(RowReader::cellSize(row + at));
+    }
+    return row + offsets_[size_t(index)];
+}
+
 QVariant Dataset::slotValue(const Slot& slot, int index) const {
     if (slot.change >= 0) return changes_[size_t(slot.change)].values[size_t(index)];
     if (!slot.data) return QVariant();
@@ -515,7 +529,7 @@ void Dataset::post() {
             applyOneNow(UpdateStatus::Inserted, buffer_, std::vector<QVariant>(fields_.size()));
             builder_.clear();
             for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(buffer_[i], fields_[i]->dataType());
-            rows_.insert(rows_.begin() + insertAt_, Slot{arena_.store(builder_.data(), builder_.size()), -1, id});
+            rows_.insert(rows_.begin() + insertAt_, Slot{arena_.commit(builder_.size()), -1, id});
         }
         cursor_ = insertAt_;
     } else {
@@ -531,7 +545,7 @@ void Dataset::post() {
             applyOneNow(UpdateStatus::Modified, buffer_, originalValues(slot));
             builder_.clear();
             for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(buffer_[i], fields_[i]->dataType());
-            rows_[size_t(cursor_)].data = arena_.store(builder_.data(), builder_.size());
+            rows_[size_t(cursor_)].data = arena_.commit(builder_.size());
         }
     }
     state_ = DatasetState::Browse;
@@ -635,11 +649,11 @@ void Dataset::commitUpdates() {
         const Change& c = changes_[size_t(slot.change)];
         builder_.clear();
         for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(c.values[i], fields_[i]->dataType());
-        slot.data = arena_.store(builder_.data(), builder_.size());
+        slot.data = arena_.commit(builder_.size());
         slot.change = -1;
     }
     changes_.clear();
-    offsetsRow_ = nullptr;
+    offsetsRow_ = nextRow_ = nullptr;
     // The rows hold the values they showed, so no listener is told.
 }
 

@@ -141,14 +141,17 @@ public:
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
     // Used by fields. A row as read is decoded here, the rest out of line.
-    QVariant currentValue(int index) const {
+    QVariant currentValue(int index, FieldType type) const {
         if (!editing() && cursor_ >= 0 && size_t(cursor_) < rows_.size()) {
             const Slot& slot = rows_[size_t(cursor_)];
             if (slot.change < 0 && slot.data) {
-                const uint8_t* cell = cellOf(slot.data, index);
-                // Where the cell ends is where the next one starts: kept for the next read.
-                readIndex_ = uint32_t(index);
-                return RowReader::value(cell, fields_[size_t(index)]->dataType(), readEnd_);
+                // Cells read in order: where one ends, the next starts.
+                const uint8_t* cell = slot.data == nextRow_ && uint32_t(index) == nextIndex_
+                                          ? nextCell_
+                                          : cellOf(slot.data, index);
+                nextRow_ = slot.data;
+                nextIndex_ = uint32_t(index) + 1;
+                return RowReader::value(cell, type, nextCell_);
             }
         }
         return changedValue(index);
@@ -206,24 +209,7 @@ private:
     void checkCanModify() const;
     // The cell of column `index` of a packed row; where cells start is found once per row, as far as
     // it was asked for.
-    const uint8_t* cellOf(const uint8_t* row, int index) const {
-        if (offsetsRow_ != row) {
-            if (offsets_.size() <= fields_.size()) offsets_.resize(fields_.size() + 1);
-            offsetsRow_ = row;
-            offsets_[0] = 0;
-            offsetsKnown_ = 1;
-            readEnd_ = nullptr;
-        }
-        if (readEnd_) {
-            if (readIndex_ + 1 == offsetsKnown_) offsets_[offsetsKnown_++] = uint32_t(readEnd_ - row);
-            readEnd_ = nullptr;
-        }
-        while (offsetsKnown_ <= uint32_t(index)) {
-            const uint32_t at = offsets_[offsetsKnown_ - 1];
-            offsets_[offsetsKnown_++] = at + uint32_t(RowReader::cellSize(row + at));
-        }
-        return row + offsets_[size_t(index)];
-    }
+    const uint8_t* cellOf(const uint8_t* row, int index) const;
     QVariant changedValue(int index) const;
     QVariant slotValue(const Slot& slot, int index) const;
     std::vector<QVariant> slotValues(const Slot& slot) const;
@@ -239,7 +225,7 @@ private:
     std::vector<Slot, LargeAllocator<Slot>> rows_;
     std::vector<Change> changes_;
     RowArena arena_;
-    RowBuilder builder_;
+    RowBuilder builder_{&arena_};  // writes rows in place in arena_
     uint32_t nextId_ = 1;
 
     DatasetState state_ = DatasetState::Inactive;
@@ -261,12 +247,14 @@ private:
     std::vector<DataSource*> sources_;
     int controlsDisabled_ = 0;
 
-    // Offsets of the cells of the last row decoded.
+    // Offsets of the cells of the last row looked up out of order.
     mutable const uint8_t* offsetsRow_ = nullptr;
     mutable std::vector<uint32_t> offsets_;  // of offsetsRow_'s first offsetsKnown_ cells
     mutable uint32_t offsetsKnown_ = 0;
-    mutable const uint8_t* readEnd_ = nullptr;  // end of the cell currentValue read last, in offsetsRow_
-    mutable uint32_t readIndex_ = 0;
+    // The cell after the one currentValue read last, and its row and column.
+    mutable const uint8_t* nextRow_ = nullptr;
+    mutable const uint8_t* nextCell_ = nullptr;
+    mutable uint32_t nextIndex_ = 0;
 };
 
 }  // namespace db

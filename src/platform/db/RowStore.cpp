@@ -1,5 +1,7 @@
 #include "platform/db/RowStore.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -9,6 +11,11 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#endif
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define KELMO_SSE2 1
 #endif
 
 namespace db {
@@ -32,25 +39,96 @@ double readDouble(const uint8_t* p) {
     return v;
 }
 
+// Widens the ASCII bytes at the start of p[0, n) into `out`, moves it past them and returns how many
+// there were. It may write up to 16 units beyond them, never beyond n units from where `out` stood:
+// a string of as many units as its text has bytes has room for that.
+size_t widenAscii(const uint8_t* p, size_t n, char16_t*& out) {
+    size_t i = 0;
+#ifdef KELMO_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+        const unsigned high = unsigned(_mm_movemask_epi8(v));
+        if (high) {
+            const unsigned run = qCountTrailingZeroBits(high);
+            out += run;
+            return i + run;
+        }
+        i += 16;
+        out += 16;
+    }
+    if (n - i >= 8) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        const unsigned high = unsigned(_mm_movemask_epi8(v)) & 0xFF;
+        if (high) {
+            const unsigned run = qCountTrailingZeroBits(high);
+            out += run;
+            return i + run;
+        }
+        i += 8;
+        out += 8;
+    }
+#endif
+    for (; i < n && p[i] < 0x80; ++i) *out++ = p[i];
+    return i;
+}
+
+// A text cell's UTF-8 as a string. The texts of lists are ASCII with some Latin letters: those are
+// decoded here in one pass, anything else (three- and four-byte sequences, malformed bytes) by Qt.
+QString cellText(const uint8_t* p, size_t n) {
+    QString text(qsizetype(n), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    size_t i = 0;
+    while (true) {
+        i += widenAscii(p + i, n - i, out);
+        if (i == n) break;
+        const uint8_t lead = p[i];
+        if (lead < 0xC2 || lead > 0xDF || i + 1 == n || (p[i + 1] & 0xC0) != 0x80)
+            return QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
+        *out++ = char16_t((lead & 0x1F) << 6 | (p[i + 1] & 0x3F));
+        i += 2;
+    }
+    if (out - begin != qsizetype(n)) text.truncate(out - begin);
+    return text;
+}
+
 // One-character texts (codes, states, yes/no flags) fill whole columns of a list: each ASCII one
-// is made once and shared, instead of a string allocated per value.
-const QString& oneCharacterText(uint8_t c) {
-    static const std::array<QString, 128> texts = [] {
-        std::array<QString, 128> t;
-        for (char16_t i = 0; i < 128; ++i) t[i] = QString(QChar(i));
+// refers to static characters, so that it costs neither an allocation nor a reference count.
+QString oneCharacterText(uint8_t c) {
+    static constexpr auto kCharacters = [] {
+        std::array<char16_t, 128> t{};
+        for (char16_t i = 0; i < 128; ++i) t[i] = i;
         return t;
     }();
-    return texts[c];
+    return QString::fromRawData(reinterpret_cast<const QChar*>(&kCharacters[c]), 1);
 }
 
 }  // namespace
 
+void RowBuilder::clear() {
+    size_ = 0;
+    if (arena_) {
+        data_ = arena_->cursor_;
+        capacity_ = arena_->chunkFree_;
+    }
+}
+
 void RowBuilder::grow(size_t needed) {
+    if (arena_) {
+        data_ = arena_->makeRoom(data_, size_, needed);
+        capacity_ = arena_->chunkFree_;
+        return;
+    }
     size_t capacity = capacity_ ? capacity_ * 2 : 256;
     while (capacity < needed) capacity *= 2;
     std::unique_ptr<uint8_t[]> bigger(new uint8_t[capacity]);
-    if (size_) std::memcpy(bigger.get(), buffer_.get(), size_);
-    buffer_ = std::move(bigger);
+    if (size_) std::memcpy(bigger.get(), data_, size_);
+    owned_ = std::move(bigger);
+    data_ = owned_.get();
     capacity_ = capacity;
 }
 
@@ -143,7 +221,7 @@ QVariant RowReader::value(const uint8_t* cell, FieldType type, const uint8_t*& e
             const uint64_t n = readVarint(p);
             end = p + n;
             if (n == 1 && *p < 0x80) return QVariant(oneCharacterText(*p));
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n)));
+            return QVariant(cellText(p, size_t(n)));
         }
         case CellTag::Blob: {
             const uint64_t n = readVarint(p);
@@ -275,22 +353,29 @@ RowArena::Chunk::~Chunk() {
     if (memory) freeLarge(memory, size);
 }
 
+void RowArena::addChunk(size_t size) {
+    const bool large = chunks_.size() >= kSmallChunks && size <= kLargeChunk;
+    const size_t small = std::min(kChunk, kFirstChunk << std::min<size_t>(chunks_.size(), 16));
+    const size_t chunk = large ? kLargeChunk : std::max(small, size);
+    chunks_.emplace_back(chunk);
+    cursor_ = chunks_.back().memory;
+    chunkFree_ = chunk;
+    reserved_ += chunk;
+}
+
 const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
+    if (size > chunkFree_) addChunk(size);
+    std::memcpy(cursor_, data, size);
+    return commit(size);
+}
+
+uint8_t* RowArena::makeRoom(const uint8_t* partial, size_t kept, size_t size) {
     if (size > chunkFree_) {
-        const bool large = chunks_.size() >= kSmallChunks && size <= kLargeChunk;
-        const size_t small = std::min(kChunk, kFirstChunk << std::min<size_t>(chunks_.size(), 16));
-        const size_t chunk = large ? kLargeChunk : std::max(small, size);
-        chunks_.emplace_back(chunk);
-        cursor_ = chunks_.back().memory;
-        chunkFree_ = chunk;
-        reserved_ += chunk;
+        // The old chunk stays mapped until the arena is cleared, so the bytes can be copied from it.
+        addChunk(size);
+        if (kept) std::memcpy(cursor_, partial, kept);
     }
-    uint8_t* at = cursor_;
-    std::memcpy(at, data, size);
-    cursor_ += size;
-    chunkFree_ -= size;
-    used_ += size;
-    return at;
+    return cursor_;
 }
 
 void RowArena::clear() {

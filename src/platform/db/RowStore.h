@@ -22,10 +22,16 @@ namespace db {
 //   Blob:     varint length + bytes
 enum class CellTag : uint8_t { Null = 0, Integer = 1, Float = 2, DateTime = 3, Text = 4, Blob = 5 };
 
-// Builds one packed row; drivers append the values of a fetched row to it.
+class RowArena;
+
+// Builds one packed row; drivers append the values of a fetched row to it. A builder made on an
+// arena writes the row in place at the arena's end, where RowArena::commit stores it without a copy;
+// clear() starts each row there.
 class RowBuilder {
 public:
-    void clear() { size_ = 0; }
+    RowBuilder() = default;
+    explicit RowBuilder(RowArena* arena) : arena_(arena) {}
+    void clear();
     void addNull() { *reserve(1) = uint8_t(CellTag::Null); }
     void addInteger(int64_t v) {
         uint8_t* p = reserve(11);
@@ -36,7 +42,7 @@ public:
             z >>= 7;
         }
         *p++ = uint8_t(z);
-        size_ = size_t(p - buffer_.get());
+        size_ = size_t(p - data_);
     }
     void addFloat(double v) { addFixed(CellTag::Float, v); }
     void addDateTime(double days) { addFixed(CellTag::DateTime, days); }
@@ -45,14 +51,14 @@ public:
     // Packs a variant as the given field type (Null stays Null).
     void addVariant(const QVariant& value, FieldType type);
 
-    const uint8_t* data() const { return buffer_.get(); }
+    const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
 
 private:
     // Room for `n` more bytes, counted as used; callers that write fewer set size_ afterwards.
     uint8_t* reserve(size_t n) {
         if (size_ + n > capacity_) grow(size_ + n);
-        uint8_t* at = buffer_.get() + size_;
+        uint8_t* at = data_ + size_;
         size_ += n;
         return at;
     }
@@ -72,10 +78,12 @@ private:
         }
         *p++ = uint8_t(n);
         if (length) std::memcpy(p, data, length);
-        size_ = size_t(p - buffer_.get()) + length;
+        size_ = size_t(p - data_) + length;
     }
 
-    std::unique_ptr<uint8_t[]> buffer_;
+    RowArena* arena_ = nullptr;
+    std::unique_ptr<uint8_t[]> owned_;  // the row's bytes when the builder has no arena
+    uint8_t* data_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
@@ -115,11 +123,24 @@ struct LargeAllocator {
 class RowArena {
 public:
     const uint8_t* store(const uint8_t* data, size_t size);
+    // Stores the row a builder on this arena wrote in place, `size` bytes; returns where it stands.
+    const uint8_t* commit(size_t size) {
+        uint8_t* at = cursor_;
+        cursor_ += size;
+        chunkFree_ -= size;
+        used_ += size;
+        return at;
+    }
     void clear();
     size_t bytesUsed() const { return used_; }
     size_t bytesReserved() const { return reserved_; }
 
 private:
+    friend class RowBuilder;
+    // Room for a row being written in place: `size` bytes at the cursor, in a new chunk when the
+    // current one is too small, with the `kept` bytes written so far at `partial` moved there.
+    uint8_t* makeRoom(const uint8_t* partial, size_t kept, size_t size);
+    void addChunk(size_t size);
     // The first chunks are small and double up to kChunk, so that the many one-row lists of a
     // handler cost a small allocation each; a long list takes larger chunks whose pages are mapped
     // in one go (see allocateLarge).

@@ -4,10 +4,12 @@
 #include "DbFixture.h"
 
 #include "platform/db/DataSource.h"
+#include "platform/db/RowStore.h"
 
 #include <QDateTime>
 
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace db;
@@ -344,6 +346,57 @@ TEST(SqlLinesOrderBy, ReplacesWhatFollowsTheLastMarker) {
         sql.setLines(c.before);
         sql.replaceOrderBy(QStringLiteral("ORDER BY \"B\""));
         EXPECT_EQ(sql.lines(), c.after) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Text cells read back as Qt decodes their UTF-8: ASCII of every length around the decoder's blocks,
+// two-byte letters at each place, and what goes to Qt's decoder (longer sequences, malformed bytes).
+TEST(PackedRows, TextCellsReadAsQtDecodesTheirUtf8) {
+    std::vector<QByteArray> texts;
+    const QByteArray ascii = "Material 0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJ";
+    for (int n = 1; n <= 40; ++n) texts.push_back(ascii.left(n));
+    for (int at = 0; at <= 34; ++at) texts.push_back(ascii.left(at) + "\xc3\xa7" + ascii.mid(at, 20));
+    texts.push_back("Descri\xc3\xa7\xc3\xa3o do material n\xc3\xbamero 12 da fam\xc3\xadlia 3");
+    texts.push_back("\xc3\x87\xc3\x83\xc3\x95\xc3\x89\xc3\x81\xc3\x94\xc3\xa0\xc3\xbc\xc3\xb1\xc3\xb8");
+    for (const char* odd : {"pre\xe2\x82\xac 10", "\xf0\x9f\x98\x80 smile", "lone \x80 continuation",
+                            "cut at the end \xc3", "overlong \xc0\x80", "\xc3 no continuation", "\xff\xfe",
+                            "\xdf\xbf top of two bytes", "\xc2\x80 bottom of two bytes"})
+        texts.push_back(odd);
+    for (const QByteArray& t : texts) {
+        RowBuilder row;
+        row.addText(t.constData(), size_t(t.size()));
+        EXPECT_EQ(RowReader::value(row.data(), FieldType::String), QVariant(QString::fromUtf8(t)))
+            << t.toHex().constData();
+    }
+}
+
+// Rows written in place in an arena stay as written while later ones fill it: small ones, and ones
+// that outgrow the room left in a block while they are written.
+TEST(PackedRows, RowsWrittenInPlaceKeepTheirValues) {
+    RowArena arena;
+    RowBuilder row(&arena);
+    std::mt19937 random(7);
+    std::vector<std::pair<const uint8_t*, QByteArray>> stored;
+    for (int i = 0; i < 3000; ++i) {
+        const int length = i % 500 == 7 ? 300000 + i : int(random() % 200);
+        const QByteArray text(length, char('a' + i % 26));
+        row.clear();
+        row.addInteger(i);
+        row.addText(text.constData(), size_t(text.size()));
+        row.addFloat(i / 4.0);
+        stored.emplace_back(arena.commit(row.size()), text);
+    }
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const uint8_t* cell = stored[i].first;
+        const uint8_t* end = nullptr;
+        ASSERT_EQ(RowReader::value(cell, FieldType::Integer, end), QVariant(qlonglong(i)));
+        const QVariant text = RowReader::value(end, FieldType::String, end);
+        ASSERT_EQ(text.toString().toLatin1(), stored[i].second) << i;
+        ASSERT_EQ(RowReader::value(end, FieldType::Float), QVariant(double(i) / 4.0)) << i;
     }
 }
 
