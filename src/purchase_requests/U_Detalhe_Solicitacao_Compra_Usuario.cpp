@@ -55,6 +55,10 @@ void paint(QWidget* control, const QColor& color) {
     control->setPalette(palette);
 }
 
+// Empties a label. Unlike QLabel::clear(), an empty label is left as it is instead of having the
+// window laid out again.
+void clearText(QLabel* label) { label->setText(QString()); }
+
 // A configuration value equal to `n` (Null equals nothing).
 bool configIs(const QVariant& value, int n) {
     return !db::isNull(value) && db::variantToFloat(value) == n;
@@ -513,7 +517,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
     if (campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).asFloat() != 0)
         txtOrdemServico->setText(campo(QStringLiteral("DESCRICAO_ORDEM_SERVICO")).asString());
     else
-        txtOrdemServico->clear();
+        clearText(txtOrdemServico);
     prepareForRecord();
     const bool digitaData = !configIs(session::BuscaConfig(QStringLiteral("DATA_SOLICITACAO_COMPRA")), 0);
     AdrockDBDateTimeEdit1->setReadOnly(!digitaData);
@@ -579,7 +583,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::serviceOrderByType() {
     paint(edtOrdemServico, estoque ? clBtnFace : clWindow);
     if (estoque && tabela().editing()) {
         campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).clear();
-        txtOrdemServico->clear();
+        clearText(txtOrdemServico);
     }
 }
 
@@ -723,7 +727,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::b_usuarioClick() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit() {
     if (edtOrdemServico->text().isEmpty()) {
-        txtOrdemServico->clear();
+        clearText(txtOrdemServico);
         return;
     }
     db::Query q(db::kDataBase);
@@ -746,7 +750,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit() {
     ui::messageDlg(QStringLiteral("Ordem de Serviço Inexistente ou Encerrada!"), ui::MsgKind::Error,
                    ui::mbOK);
     edtOrdemServico->setFocus(Qt::OtherFocusReason);
-    txtOrdemServico->clear();
+    clearText(txtOrdemServico);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::btnOrdemServicoClick() {

@@ -39,7 +39,7 @@ Database* Database::find(const QString& alias) {
     // The most recently created database of that alias wins.
     auto& list = registry();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->alias_.compare(alias, Qt::CaseInsensitive) == 0) return *it;
+        if ((*it)->alias_ == alias || (*it)->alias_.compare(alias, Qt::CaseInsensitive) == 0) return *it;
     return nullptr;
 }
 

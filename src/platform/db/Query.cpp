@@ -118,7 +118,10 @@ void Param::setAsBlobStream(QIODevice& device) {
 }
 
 Param* Params::find(const QString& name) const {
-    QString n = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    const QStringView n = name.startsWith(QLatin1Char(':')) ? QStringView(name).mid(1) : QStringView(name);
+    // Names are read in capitals, as statements and handlers mostly write them; the list has each once.
+    for (const auto& p : list_)
+        if (QStringView(p->name()) == n) return p.get();
     for (const auto& p : list_)
         if (p->name().compare(n, Qt::CaseInsensitive) == 0) return p.get();
     return nullptr;

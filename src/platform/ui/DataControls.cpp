@@ -76,7 +76,7 @@ void FieldLink::dataEvent(db::DataEvent event, db::Field* field, int) {
             }
             return;
         case db::DataEvent::RecordChanged:
-            if (field && field->fieldName().compare(fieldName_, Qt::CaseInsensitive) != 0) return;
+            if (field && field != this->field()) return;
             break;
         case db::DataEvent::StateChanged:
             return;  // values change with their own events; edit, post and cancel only switch state
