@@ -6,6 +6,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlStates.h"
 #include "platform/ui/MessageDialog.h"
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
 #include "purchase_requests/U_SolicitacoesPendentes.h"
@@ -500,6 +501,14 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::onKeyDown(int& key, Qt::KeyboardModi
 // ---------------------------------------------------------------- showing
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
+    showRecord();
+    TF_DetailGrid2::FormShow();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::showRecord() {
+    // The fields are enabled for every record and some disabled again for this one: each control
+    // takes its state once, at the end.
+    const ui::StateBatch states;
     PageControl1->setCurrentWidget(TabSheet1);
     plano_contas_unificado = configInt(QStringLiteral("plano_contas_unificado"));
     Utiliza_Baixa_Solicit_Compra = configInt(QStringLiteral("Utiliza_Baixa_Solicit_Compra"));
@@ -507,7 +516,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
     session::HabilitaCampos(PageControl1, true);
     for (QWidget* control :
          std::initializer_list<QWidget*>{B_Grava, DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa})
-        control->setEnabled(true);
+        ui::setEnabled(control, true);
     for (QWidget* edit : std::initializer_list<QWidget*>{DBEdit2, DBEdit3, DBEdit1}) paint(edit, clWindow);
     // Shown as the type and the chart leave it (see classificationByType) rather than shown and
     // hidden again a few steps on, which lays the window out twice: no step between looks at it.
@@ -525,39 +534,39 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
     classificationByType();
     serviceOrderByType();
     abreAnexos();
-    TF_DetailGrid2::FormShow();
 }
 
 // What a new request, a request being changed and an approved one allow.
 void TF_Detalhe_Solicitacao_Compra_Usuario::prepareForRecord() {
     if (tabela().state() == db::DatasetState::Insert) {
         FirstTabField = AdrockDBRadioGroup1;
+        ui::StateBatch::applyOpen();  // the exits look at the controls
         DBEdit1Exit();
         DBEdit11Exit();
         return;
     }
     if (plano_contas_unificado == 1) verifica_conta_contabil(campo(kCodigoEmpenho).asFloat());
-    AdrockDBRadioGroup1->setEnabled(false);
+    ui::setEnabled(AdrockDBRadioGroup1, false);
     FirstTabField = AdrockDBDateTimeEdit1;
     if (tabela().state() != db::DatasetState::Edit) return;
-    DBEdit8->setReadOnly(true);
-    DBEdit7->setReadOnly(true);
+    ui::setReadOnly(DBEdit8, true);
+    ui::setReadOnly(DBEdit7, true);
     if (campo(QStringLiteral("NUMERO_PROCESSO")).asFloat() != 0) {
-        DBEdit2->setEnabled(false);
-        DBEdit3->setEnabled(false);
+        ui::setEnabled(DBEdit2, false);
+        ui::setEnabled(DBEdit3, false);
         paint(DBEdit2, clMenu);
         paint(DBEdit3, clMenu);
-        SpeedButton6->setEnabled(false);
+        ui::setEnabled(SpeedButton6, false);
     }
     if (configIs(session::BuscaConfig(QStringLiteral("utiliza_replicacao_dados")), 1)) {
-        DBEdit1->setEnabled(false);
-        b_Empresa->setEnabled(false);
+        ui::setEnabled(DBEdit1, false);
+        ui::setEnabled(b_Empresa, false);
         paint(DBEdit1, clMenu);
     }
     if (campo(QStringLiteral("APROVADO")).asString() == QLatin1String("S")) {
         session::HabilitaCampos(Panel1, false);
         session::HabilitaCampos(PageControl1, false);
-        B_Grava->setEnabled(false);
+        ui::setEnabled(B_Grava, false);
     }
 }
 
@@ -578,8 +587,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::classificationByType() {
 // A service order belongs to requests of direct application only.
 void TF_Detalhe_Solicitacao_Compra_Usuario::serviceOrderByType() {
     const bool estoque = AdrockDBRadioGroup1->itemIndex() == 0;
-    edtOrdemServico->setEnabled(!estoque);
-    btnOrdemServico->setEnabled(!estoque);
+    ui::setEnabled(edtOrdemServico, !estoque);
+    ui::setEnabled(btnOrdemServico, !estoque);
     paint(edtOrdemServico, estoque ? clBtnFace : clWindow);
     if (estoque && tabela().editing()) {
         campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).clear();
@@ -1154,10 +1163,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_permissao_empenho() {
     q.paramByName(QStringLiteral("USERNAME")).setAsString(session::RetornaUsuarioBanco());
     q.open();
     const bool permitido = !q.isEmpty() && configIs(q.field(0).value(), 1);
-    DBEdit14->setEnabled(permitido);
-    SpeedButton5->setEnabled(permitido);
+    ui::setEnabled(DBEdit14, permitido);
+    ui::setEnabled(SpeedButton5, permitido);
     // The caption beside the commitment shows whether it can be chosen.
-    Label15->setEnabled(permitido);
+    ui::setEnabled(Label15, permitido);
 }
 
 // The commitment a material brings: with no commitments configured for its family and group, or
@@ -1287,8 +1296,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::verifica_conta_contabil(double codig
     if (!tabela().editing()) tabela().edit();
     const double centroCusto = conta.fieldByName(QStringLiteral("possui_centro_custo")).asFloat();
     auto lock = [this](bool locked) {
-        DBEdit12->setReadOnly(locked);
-        SpeedButton4->setEnabled(!locked);
+        ui::setReadOnly(DBEdit12, locked);
+        ui::setEnabled(SpeedButton4, !locked);
     };
     if (centroCusto == 1 && conta.fieldByName(QStringLiteral("possui_objeto_custo")).asFloat() == 1) {
         campo(kObjetoCusto).setValue(conta.fieldByName(QStringLiteral("codigo_objeto_custo")).value());

@@ -211,6 +211,8 @@ private:
     void buildAccountStatements();
     void bindHandlers();
 
+    // The show handler's part before the framework's: the record's panels and the controls' states.
+    void showRecord();
     void prepareForRecord();
     void classificationByType();
     // Whether the classification group shows for the record's type and the chart configured.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/ControlKind.h"
+#include "platform/ui/ControlStates.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -119,7 +120,7 @@ void HabilitaCampos(QWidget* container, bool habilita) {
         switch (kind) {
             case ui::ControlKind::Edit:
             case ui::ControlKind::DataEdit:
-                if (auto* edit = qobject_cast<QLineEdit*>(child)) edit->setReadOnly(!habilita);
+                if (auto* edit = qobject_cast<QLineEdit*>(child)) ui::setReadOnly(edit, !habilita);
                 break;
             case ui::ControlKind::OtherEdit:
             case ui::ControlKind::Button:
@@ -130,7 +131,7 @@ void HabilitaCampos(QWidget* container, bool habilita) {
             case ui::ControlKind::DateEdit:
             case ui::ControlKind::LookupComboBox:
             case ui::ControlKind::GridPackGrid:
-                child->setEnabled(habilita);
+                ui::setEnabled(child, habilita);
                 break;
             default:
                 break;

@@ -37,7 +37,8 @@ QDateTime DataHoraServidor();
 // The host's handed-over connection parameters (name=value lines joined by CR LF); the rows are
 // deleted on the same connection, without a commit.
 QString ParametrosBDE();
-// Enables or disables the controls inside a container, edit boxes by read-only.
+// Enables or disables the controls inside a container, edit boxes by read-only (through the open
+// ui::StateBatch, if any).
 void HabilitaCampos(QWidget* container, bool habilita);
 // Whether the query's current record holds a real change.
 bool HouveAlteracao(db::Dataset* query);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -123,27 +124,36 @@ QString formatFloat(const QString& pattern, double value) {
     const FloatSection& s = negativeSection ? f.negative : value == 0 && f.hasZero ? f.zero : f.positive;
     if (s.literal) return s.prefix;
 
-    const double absValue = std::fabs(value);
-    QString digits = QString::number(absValue, 'f', s.maxFrac);
-    QString intDigits = digits, fracDigits;
-    const int point = int(digits.indexOf(QLatin1Char('.')));
-    if (point >= 0) {
-        intDigits = digits.left(point);
-        fracDigits = digits.mid(point + 1);
-    }
+    // The digits as Qt rounds them, then one pass into the result.
+    const QString number = QString::number(std::fabs(value), 'f', s.maxFrac);
+    const QStringView digits(number);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QStringView intDigits = point < 0 ? digits : digits.left(point);
+    QStringView fracDigits = point < 0 ? QStringView() : digits.mid(point + 1);
+    // No minus sign before a value that shows as zero.
+    const bool shownZero = std::all_of(
+        digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
     while (fracDigits.size() > s.minFrac && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
-    if (intDigits == QLatin1String("0") && s.minInt == 0) intDigits.clear();
-    while (intDigits.size() < s.minInt) intDigits.prepend(QLatin1Char('0'));
+    if (intDigits == QLatin1String("0") && s.minInt == 0) intDigits = QStringView();
 
     const FormatSettings& fs = formatSettings();
-    if (s.grouping && !fs.thousandSeparator.isNull()) {
-        for (int i = int(intDigits.size()) - 3; i > 0; i -= 3) intDigits.insert(i, fs.thousandSeparator);
+    const bool grouping = s.grouping && !fs.thousandSeparator.isNull();
+    const qsizetype intLength = std::max<qsizetype>(intDigits.size(), s.minInt);
+    const qsizetype padding = intLength - intDigits.size();
+    QString out;
+    out.reserve(s.prefix.size() + 1 + intLength + intLength / 3 + 1 + fracDigits.size() + s.suffix.size());
+    out += s.prefix;
+    if (value < 0 && !negativeSection && !shownZero) out += QLatin1Char('-');
+    for (qsizetype i = 0; i < intLength; ++i) {
+        if (grouping && i > 0 && (intLength - i) % 3 == 0) out += fs.thousandSeparator;
+        out += i < padding ? QChar(QLatin1Char('0')) : intDigits[i - padding];
     }
-    QString out = intDigits;
-    if (!fracDigits.isEmpty()) out += fs.decimalSeparator + fracDigits;
-    const bool isZero = std::round(absValue * std::pow(10.0, s.maxFrac)) == 0;
-    if (value < 0 && !negativeSection && !isZero) out.prepend(QLatin1Char('-'));
-    return s.prefix + out + s.suffix;
+    if (!fracDigits.isEmpty()) {
+        out += fs.decimalSeparator;
+        out += fracDigits;
+    }
+    out += s.suffix;
+    return out;
 }
 
 QString formatDateTime(const QString& pattern, const QDateTime& value) {

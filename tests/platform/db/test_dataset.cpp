@@ -135,7 +135,14 @@ TEST_F(DatasetTest, DisplayFormatsFollowTheFormatSettings) {
                  {"0.000", 2, "2,000"},
                  {"#0.##", 3.1, "3,1"},
                  {"#,##0", 999, "999"},
-                 {"0", 0.4, "0"}};
+                 {"0", 0.4, "0"},
+                 {"0.00", -0.004, "0,00"},  // no sign before a value shown as zero
+                 {"#,##0.00", -1234.5, "-1.234,50"},
+                 {"000,000", 1234, "001.234"},
+                 {"#.##", 0.5, ",5"},
+                 {"R$ #,##0.00 un", 12.3, "R$ 12,30 un"},
+                 {"0.00;(0.00);zero", -2.5, "(2,50)"},
+                 {"0.00;(0.00);zero", 0, "zero"}};
     for (const Case& c : cases) EXPECT_EQ(formatFloat(c.pattern, c.value), c.text) << c.pattern;
     EXPECT_EQ(formatDateTime("dd/mm/yyyy hh:nn", makeDateTime(QDate(2024, 3, 5), QTime(7, 8))),
               "05/03/2024 07:08");

@@ -1,6 +1,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/DbFixture.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlStates.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Translator.h"
 #include "support/UiTestSupport.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -277,6 +279,55 @@ TEST(Translator, SwitchesCaptionsLiveAndKeepsDesignedTextsWithoutTranslation) {
     EXPECT_EQ(t.string("IDS_0"), "Listagem ");
     dispatcher.setActiveLanguage(9);  // no such language: nothing changes
     EXPECT_EQ(dispatcher.activeLanguage(), 1);
+}
+
+// Counts the state changes a widget is told of.
+struct StateChanges : QObject {
+    int enabled = 0, readOnly = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        enabled += e->type() == QEvent::EnabledChange;
+        readOnly += e->type() == QEvent::ReadOnlyChange;
+        return false;
+    }
+};
+
+TEST(StateBatch, ControlsTakeTheLastStateAskedForOnceWhenTheBatchCloses) {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* kept = new QPushButton(&window);
+    auto* switched = new QPushButton(&window);
+    StateChanges changes;
+    for (QWidget* w : std::initializer_list<QWidget*>{edit, kept, switched}) w->installEventFilter(&changes);
+
+    ui::setEnabled(switched, false);  // no batch: at once
+    EXPECT_FALSE(switched->isEnabled());
+    ui::setEnabled(switched, true);
+    EXPECT_EQ(changes.enabled, 2);
+    changes.enabled = 0;
+    {
+        const ui::StateBatch batch;
+        ui::setEnabled(kept, false);
+        ui::setEnabled(kept, true);
+        ui::setReadOnly(edit, true);
+        {
+            const ui::StateBatch inner;
+            ui::setEnabled(switched, false);
+        }
+        EXPECT_TRUE(switched->isEnabled()) << "an inner batch adds to the outer one";
+        EXPECT_FALSE(edit->isReadOnly());
+        ui::StateBatch::applyOpen();
+        EXPECT_TRUE(edit->isReadOnly());
+        EXPECT_FALSE(switched->isEnabled());
+        ui::setEnabled(switched, true);
+        auto* gone = new QPushButton(&window);
+        ui::setEnabled(gone, false);
+        delete gone;
+        EXPECT_FALSE(switched->isEnabled());
+    }
+    EXPECT_TRUE(switched->isEnabled());
+    EXPECT_TRUE(kept->isEnabled());
+    EXPECT_EQ(changes.enabled, 2) << "only the button switched off and on again across applyOpen";
+    EXPECT_EQ(changes.readOnly, 1);
 }
 
 TEST(MessageDialogs, HaveTheSystemsTitlesButtonsAndResults) {
