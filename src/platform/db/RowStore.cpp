@@ -39,6 +39,15 @@ double readDouble(const uint8_t* p) {
     return v;
 }
 
+#ifdef KELMO_SSE2
+// Four bytes into the low lane.
+__m128i load32(const uint8_t* p) {
+    int v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+}
+#endif
+
 // Widens the ASCII bytes at the start of p[0, n) into `out`, moves it past them and returns how many
 // there were. It may write up to 16 units beyond them, never beyond n units from where `out` stood:
 // a string of as many units as its text has bytes has room for that.
@@ -70,6 +79,24 @@ size_t widenAscii(const uint8_t* p, size_t n, char16_t*& out) {
         }
         i += 8;
         out += 8;
+    }
+    // The last bytes by a load that overlaps those done (ASCII, one unit each), or a text of four
+    // to seven bytes by two overlapping loads: the short texts and tails of lists skip the loop.
+    if (i < n && n >= 4) {
+        char16_t* const start = out - i;
+        const bool shortText = n < 8;  // then nothing is done yet
+        const __m128i last = shortText ? load32(p + n - 4) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+        const __m128i first = shortText ? load32(p) : zero;
+        if (!(_mm_movemask_epi8(_mm_or_si128(last, first)) & 0xFF)) {
+            if (shortText) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(start), _mm_unpacklo_epi8(first, zero));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(start + n - 4), _mm_unpacklo_epi8(last, zero));
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(start + n - 8), _mm_unpacklo_epi8(last, zero));
+            }
+            out = start + n;
+            return n;
+        }
     }
 #endif
     for (; i < n && p[i] < 0x80; ++i) *out++ = p[i];
