@@ -257,4 +257,8 @@ private:
     mutable uint32_t nextIndex_ = 0;
 };
 
+inline QVariant Field::value() const {
+    return dataset_->currentValue(index_, type_);
+}
+
 }  // namespace db

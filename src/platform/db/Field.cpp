@@ -12,8 +12,6 @@ namespace db {
 Field::Field(Dataset* dataset, QString name, FieldType type, int size, int index)
     : dataset_(dataset), name_(std::move(name)), type_(type), size_(size), index_(index) {}
 
-QVariant Field::value() const { return dataset_->currentValue(index_, type_); }
-
 void Field::setValue(const QVariant& value) { dataset_->setCurrentValue(index_, value); }
 
 QVariant Field::oldValue() const { return dataset_->originalValue(index_); }

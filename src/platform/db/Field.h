@@ -33,7 +33,9 @@ public:
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
-    QVariant value() const;
+    // Defined with the dataset, at the end of this header: read for every cell of a list, it is
+    // inlined where it is read.
+    inline QVariant value() const;
     void setValue(const QVariant& value);
     // Value of the record as it was read (Null for a new record).
     QVariant oldValue() const;
@@ -79,3 +81,6 @@ QString formatFloat(const QString& pattern, double value);
 QString formatDateTime(const QString& pattern, const QDateTime& value);
 
 }  // namespace db
+
+// The dataset, for the field's value.
+#include "platform/db/Dataset.h"
