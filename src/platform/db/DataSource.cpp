@@ -1,5 +1,7 @@
 #include "platform/db/DataSource.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace db {
@@ -35,7 +37,8 @@ void DataSource::removeLink(DataLink* link) { links_.erase(std::remove(links_.be
 
 void DataSource::notify(DataEvent event, Field* field, int row) {
     if (!enabled_ && event != DataEvent::ActiveChanged) return;
-    const std::vector<DataLink*> links = links_;
+    // A copy: a link may remove itself or others while told. Windows have some dozens of links.
+    const QVarLengthArray<DataLink*, 128> links(links_.begin(), links_.end());
     for (DataLink* l : links) l->dataEvent(event, field, row);
     switch (event) {
         case DataEvent::StateChanged:

@@ -2,6 +2,8 @@
 
 #include "platform/db/DataSource.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <atomic>
 
@@ -704,7 +706,8 @@ void Dataset::enableControls() {
 
 void Dataset::notify(DataEvent event, Field* field, int row) {
     if (controlsDisabled_ > 0 && event != DataEvent::UpdateRecord) return;
-    const std::vector<DataSource*> sources = sources_;
+    // A copy: a source may be removed while told.
+    const QVarLengthArray<DataSource*, 8> sources(sources_.begin(), sources_.end());
     for (DataSource* s : sources) s->notify(event, field, row);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/ControlKind.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -130,8 +131,10 @@ void DBEdit::bind(db::DataSource* source, const QString& fieldName) {
 void DBEdit::reset() {
     db::Field* f = link_.field();
     settingText_ = true;
+    // The focus widget compared directly: hasFocus() first looks for the window's graphics-view proxy.
+    const bool focused = QApplication::focusWidget() == this;
     // The same text again is left alone: setting it costs a relayout and loses the cursor.
-    const QString shown = f ? (hasFocus() ? f->asString() : f->displayText()) : QString();
+    const QString shown = f ? (focused ? f->asString() : f->displayText()) : QString();
     if (f && f->dataType() == db::FieldType::String && f->size() > 0 && maxLength() != f->size())
         setMaxLength(f->size());
     if (text() != shown) setText(shown);
