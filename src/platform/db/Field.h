@@ -33,8 +33,8 @@ public:
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
-    // Defined with the dataset, at the end of this header: read for every cell of a list, it is
-    // inlined where it is read.
+    // Defined in Dataset.h, which this header includes at its end: read for every cell of a list,
+    // it is inlined where it is read.
     inline QVariant value() const;
     void setValue(const QVariant& value);
     // Value of the record as it was read (Null for a new record).
