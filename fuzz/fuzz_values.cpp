@@ -28,8 +28,9 @@ void dateText(const QString& text) {
     if (!read.isValid()) return;
     fuzz::check(db::textToDateTime(db::dateTimeToText(read)) == read,
                 "a date read from text is written back alike");
-    fuzz::check(db::daysToDateTime(db::dateTimeToDays(read)) == read || read.date().year() > 9999 ||
-                    read.date().year() < -4712,
+    // Only dates of the host database's calendar have a day count that converts back.
+    if (read.date().year() > 9999 || read.date().year() < -4712) return;
+    fuzz::check(db::daysToDateTime(db::dateTimeToDays(read)) == read,
                 "a date's day count gives the same date");
 }
 
