@@ -58,7 +58,9 @@ void paint(QWidget* control, const QColor& color) {
 
 // Empties a label. Unlike QLabel::clear(), an empty label is left as it is instead of having the
 // window laid out again.
-void clearText(QLabel* label) { label->setText(QString()); }
+void clearText(QLabel* label) {
+    label->setText(QString());
+}
 
 // A configuration value equal to `n` (Null equals nothing).
 bool configIs(const QVariant& value, int n) {
@@ -512,12 +514,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::showRecord() {
     PageControl1->setCurrentWidget(TabSheet1);
     plano_contas_unificado = configInt(QStringLiteral("plano_contas_unificado"));
     Utiliza_Baixa_Solicit_Compra = configInt(QStringLiteral("Utiliza_Baixa_Solicit_Compra"));
-    session::HabilitaCampos(Panel1, true);
-    session::HabilitaCampos(PageControl1, true);
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{B_Grava, DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa})
-        ui::setEnabled(control, true);
-    for (QWidget* edit : std::initializer_list<QWidget*>{DBEdit2, DBEdit3, DBEdit1}) paint(edit, clWindow);
+    enableFields();
     // Shown as the type and the chart leave it (see classificationByType) rather than shown and
     // hidden again a few steps on, which lays the window out twice: no step between looks at it.
     GroupBox1->setVisible(classificationShown());
@@ -528,12 +525,27 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::showRecord() {
     else
         clearText(txtOrdemServico);
     prepareForRecord();
-    const bool digitaData = !configIs(session::BuscaConfig(QStringLiteral("DATA_SOLICITACAO_COMPRA")), 0);
-    AdrockDBDateTimeEdit1->setReadOnly(!digitaData);
-    paint(AdrockDBDateTimeEdit1, digitaData ? clWindow : clSilver);
+    dateEntryByConfig();
     classificationByType();
     serviceOrderByType();
     abreAnexos();
+}
+
+// Every field as a record starts: enabled, writable, in the window's colour.
+void TF_Detalhe_Solicitacao_Compra_Usuario::enableFields() {
+    session::HabilitaCampos(Panel1, true);
+    session::HabilitaCampos(PageControl1, true);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{B_Grava, DBEdit2, DBEdit3, SpeedButton6, DBEdit1, b_Empresa})
+        ui::setEnabled(control, true);
+    for (QWidget* edit : std::initializer_list<QWidget*>{DBEdit2, DBEdit3, DBEdit1}) paint(edit, clWindow);
+}
+
+// The request's date is typed only where the configuration allows it.
+void TF_Detalhe_Solicitacao_Compra_Usuario::dateEntryByConfig() {
+    const bool digitaData = !configIs(session::BuscaConfig(QStringLiteral("DATA_SOLICITACAO_COMPRA")), 0);
+    AdrockDBDateTimeEdit1->setReadOnly(!digitaData);
+    paint(AdrockDBDateTimeEdit1, digitaData ? clWindow : clSilver);
 }
 
 // What a new request, a request being changed and an approved one allow.

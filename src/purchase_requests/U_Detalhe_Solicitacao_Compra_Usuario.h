@@ -213,7 +213,9 @@ private:
 
     // The show handler's part before the framework's: the record's panels and the controls' states.
     void showRecord();
+    void enableFields();
     void prepareForRecord();
+    void dateEntryByConfig();
     void classificationByType();
     // Whether the classification group shows for the record's type and the chart configured.
     bool classificationShown() const;

@@ -55,37 +55,36 @@ size_t widenAscii(const uint8_t* p, size_t n, char16_t*& out) {
     size_t i = 0;
 #ifdef KELMO_SSE2
     const __m128i zero = _mm_setzero_si128();
+    // Bytes i onwards of a block widened: true when a non-ASCII byte (a bit of `high`) ends the run.
+    auto stopsAt = [&](unsigned high, size_t block) {
+        if (high) {
+            const unsigned run = qCountTrailingZeroBits(high);
+            out += run;
+            i += run;
+            return true;
+        }
+        i += block;
+        out += block;
+        return false;
+    };
     while (n - i >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-        const unsigned high = unsigned(_mm_movemask_epi8(v));
-        if (high) {
-            const unsigned run = qCountTrailingZeroBits(high);
-            out += run;
-            return i + run;
-        }
-        i += 16;
-        out += 16;
+        if (stopsAt(unsigned(_mm_movemask_epi8(v)), 16)) return i;
     }
     if (n - i >= 8) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-        const unsigned high = unsigned(_mm_movemask_epi8(v)) & 0xFF;
-        if (high) {
-            const unsigned run = qCountTrailingZeroBits(high);
-            out += run;
-            return i + run;
-        }
-        i += 8;
-        out += 8;
+        if (stopsAt(unsigned(_mm_movemask_epi8(v)) & 0xFF, 8)) return i;
     }
     // The last bytes by a load that overlaps those done (ASCII, one unit each), or a text of four
     // to seven bytes by two overlapping loads: the short texts and tails of lists skip the loop.
     if (i < n && n >= 4) {
         char16_t* const start = out - i;
         const bool shortText = n < 8;  // then nothing is done yet
-        const __m128i last = shortText ? load32(p + n - 4) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
+        const __m128i last =
+            shortText ? load32(p + n - 4) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8));
         const __m128i first = shortText ? load32(p) : zero;
         if (!(_mm_movemask_epi8(_mm_or_si128(last, first)) & 0xFF)) {
             if (shortText) {
@@ -388,12 +387,6 @@ void RowArena::addChunk(size_t size) {
     cursor_ = chunks_.back().memory;
     chunkFree_ = chunk;
     reserved_ += chunk;
-}
-
-const uint8_t* RowArena::store(const uint8_t* data, size_t size) {
-    if (size > chunkFree_) addChunk(size);
-    std::memcpy(cursor_, data, size);
-    return commit(size);
 }
 
 uint8_t* RowArena::makeRoom(const uint8_t* partial, size_t kept, size_t size) {

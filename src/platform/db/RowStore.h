@@ -122,7 +122,6 @@ struct LargeAllocator {
 // Append-only arena of packed rows; a row never moves once stored.
 class RowArena {
 public:
-    const uint8_t* store(const uint8_t* data, size_t size);
     // Stores the row a builder on this arena wrote in place, `size` bytes; returns where it stands.
     const uint8_t* commit(size_t size) {
         uint8_t* at = cursor_;

@@ -9,6 +9,13 @@ namespace {
 // The batch open in the GUI thread, if any (widgets live there alone).
 StateBatch* openBatch = nullptr;
 
+void applyState(QWidget* control, bool readOnly, bool value) {
+    if (readOnly)
+        static_cast<QLineEdit*>(control)->setReadOnly(value);
+    else
+        control->setEnabled(value);
+}
+
 }  // namespace
 
 StateBatch::StateBatch() : outer_(openBatch) {
@@ -29,39 +36,32 @@ void StateBatch::apply() {
     // Taken first: applying a state runs the controls' event handlers, which may ask for more.
     const std::vector<Pending> pending = std::move(pending_);
     pending_.clear();
-    for (const Pending& p : pending) {
-        if (!p.control) continue;  // destroyed meanwhile
-        if (p.readOnly)
-            static_cast<QLineEdit*>(p.control.data())->setReadOnly(p.value);
-        else
-            p.control->setEnabled(p.value);
-    }
+    for (const Pending& p : pending)
+        if (p.control) applyState(p.control, p.readOnly, p.value);  // unless destroyed meanwhile
 }
 
-void StateBatch::ask(QWidget* control, bool readOnly, bool value) {
-    const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+void StateBatch::set(QWidget* control, bool readOnly, bool value) {
+    if (!control) return;
+    if (!openBatch) {
+        applyState(control, readOnly, value);
+        return;
+    }
+    auto& pending = openBatch->pending_;
+    const auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) {
         return p.control == control && p.readOnly == readOnly;
     });
-    if (it != pending_.end())
+    if (it != pending.end())
         it->value = value;
     else
-        pending_.push_back({control, readOnly, value});
+        pending.push_back({control, readOnly, value});
 }
 
 void setEnabled(QWidget* control, bool enabled) {
-    if (!control) return;
-    if (openBatch)
-        openBatch->ask(control, false, enabled);
-    else
-        control->setEnabled(enabled);
+    StateBatch::set(control, false, enabled);
 }
 
 void setReadOnly(QLineEdit* edit, bool readOnly) {
-    if (!edit) return;
-    if (openBatch)
-        openBatch->ask(edit, true, readOnly);
-    else
-        edit->setReadOnly(readOnly);
+    StateBatch::set(edit, true, readOnly);
 }
 
 }  // namespace ui

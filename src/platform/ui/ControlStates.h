@@ -34,7 +34,8 @@ private:
         bool readOnly;  // the read-only state of an edit box, otherwise the enabled state
         bool value;
     };
-    void ask(QWidget* control, bool readOnly, bool value);
+    // Sets a state, or asks the open batch for it.
+    static void set(QWidget* control, bool readOnly, bool value);
     void apply();
 
     StateBatch* outer_;

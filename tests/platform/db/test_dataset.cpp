@@ -368,7 +368,8 @@ TEST(PackedRows, TextCellsReadAsQtDecodesTheirUtf8) {
     for (int n = 1; n <= 40; ++n) texts.push_back(ascii.left(n));
     for (int at = 0; at <= 34; ++at) texts.push_back(ascii.left(at) + "\xc3\xa7" + ascii.mid(at, 20));
     for (int at = 0; at <= 20; ++at)  // a letter among the last bytes, or just after them
-        for (int after = 0; after <= 9; ++after) texts.push_back(ascii.left(at) + "\xc3\xa7" + ascii.mid(at, after));
+        for (int after = 0; after <= 9; ++after)
+            texts.push_back(ascii.left(at) + "\xc3\xa7" + ascii.mid(at, after));
     texts.push_back("Descri\xc3\xa7\xc3\xa3o do material n\xc3\xbamero 12 da fam\xc3\xadlia 3");
     texts.push_back("\xc3\x87\xc3\x83\xc3\x95\xc3\x89\xc3\x81\xc3\x94\xc3\xa0\xc3\xbc\xc3\xb1\xc3\xb8");
     for (const char* odd : {"pre\xe2\x82\xac 10", "\xf0\x9f\x98\x80 smile", "lone \x80 continuation",
