@@ -37,13 +37,9 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : ui::Form(parent) {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    Panel_ToolBar = new ui::ToolPanel(this);
+    Panel_ToolBar = ui::ToolPanel::acrossTopOf(this);
     ToolBar1 = Panel_ToolBar->toolBar();
-    column->addWidget(Panel_ToolBar);
-    column->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addStretch(1);
 
     B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), 76, 26);
     B_Novo->setHint(QStringLiteral("Grava e insere um novo registro"), true);

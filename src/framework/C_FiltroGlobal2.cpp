@@ -108,15 +108,12 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : ui::Form(parent) {
     QryTeste.objectName = QStringLiteral("QryTeste");
 
     // --- tool bar
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    Panel_ToolBar = new ui::ToolPanel(this);
+    Panel_ToolBar = ui::ToolPanel::acrossTopOf(this);
+    auto* column = static_cast<QVBoxLayout*>(layout());
     B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
     B_OK->onClick = [this] { B_OKClick(); };
     B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     B_Cancela->onClick = [this] { B_CancelaClick(); };
-    column->addWidget(Panel_ToolBar);
 
     // --- header: title, column labels, navigator
     Panel_Header = new QWidget(this);

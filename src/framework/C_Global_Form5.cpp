@@ -9,17 +9,13 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : ui::Form(parent) {
     setObjectName(QStringLiteral("F_Global_Form5"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(398, 210);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    Panel_ToolBar = new ui::ToolPanel(this);
+    Panel_ToolBar = ui::ToolPanel::acrossTopOf(this);
     ToolBar1 = Panel_ToolBar->toolBar();
     Panel_Separator_1 = new QWidget(ToolBar1);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedSize(1, 26);
     static_cast<QHBoxLayout*>(ToolBar1->layout())->insertWidget(0, Panel_Separator_1);
-    column->addWidget(Panel_ToolBar);
-    column->addStretch(1);
+    static_cast<QVBoxLayout*>(layout())->addStretch(1);
 }
 
 }  // namespace framework

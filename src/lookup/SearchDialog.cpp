@@ -12,16 +12,12 @@ SearchDialog::SearchDialog(QWidget* parent, const QString& name, int width, int 
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     resize(width, height);
 
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
-
-    Panel_ToolBar = new ui::ToolPanel(this);
+    Panel_ToolBar = ui::ToolPanel::acrossTopOf(this);
+    column_ = static_cast<QVBoxLayout*>(layout());
     B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"));
     B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     B_OK->onClick = [this] { B_OKClick(); };
     B_Cancela->onClick = [this] { B_CancelaClick(); };
-    column_->addWidget(Panel_ToolBar);
 
     Query.objectName = QStringLiteral("Query");
 }

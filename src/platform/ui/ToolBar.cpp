@@ -39,6 +39,15 @@ void ToolButton::setNavyBold() {
     setPalette(p);
 }
 
+ToolPanel* ToolPanel::acrossTopOf(QWidget* form) {
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* panel = new ToolPanel(form);
+    column->addWidget(panel);
+    return panel;
+}
+
 ToolPanel::ToolPanel(QWidget* parent, int height, const QString& name) : QFrame(parent) {
     setObjectName(name);
     setAutoFillBackground(true);

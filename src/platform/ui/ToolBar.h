@@ -39,6 +39,10 @@ class ToolPanel : public QFrame {
 public:
     explicit ToolPanel(QWidget* parent, int height = 37, const QString& name = QStringLiteral("Panel_ToolBar"));
 
+    // Lays `form` out as a column without margins and puts a new panel across its top; the form's
+    // other parts go below it in that column (the form's layout()).
+    static ToolPanel* acrossTopOf(QWidget* form);
+
     QWidget* toolBar() const { return toolBar_; }
     ToolButton* addButton(const QString& name, const QString& caption, int width = 65, int height = 26);
     // A thin divider between button groups.
