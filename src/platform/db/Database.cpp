@@ -87,6 +87,10 @@ bool Database::saveBlobTo(const BlobCell& cell, QIODevice& out) {
 
 void Database::startTransaction() {
     if (inTransaction()) throw DatabaseError(QStringLiteral("A transaction is already active"));
+    // A transaction is begun to write: lists still being read are read to their end first, as before
+    // any write, so that none of them holds the engine's view from before it (SQLite cannot begin
+    // writing from a read that another connection's commit has overtaken).
+    drainAll(nullptr);
     connection().startTransaction();
 }
 

@@ -295,7 +295,8 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
     for (const QString& name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keys.push_back(&fieldByName(name.trimmed()));
     if (keys.size() != size_t(values.size()))
-        throw DatabaseError(QStringLiteral("Locate: %1 fields and %2 values").arg(keys.size()).arg(values.size()));
+        throw DatabaseError(
+            QStringLiteral("Locate: %1 fields and %2 values").arg(keys.size()).arg(values.size()));
     for (int row = 0; ensureRow(row); ++row) {
         bool all = true;
         for (size_t k = 0; k < keys.size() && all; ++k)
@@ -427,7 +428,8 @@ QVariant Dataset::originalValue(int index) const {
 void Dataset::setCurrentValue(int index, const QVariant& value) {
     Field& f = *fields_.at(size_t(index));
     if (!editing())
-        throw DatabaseError(QStringLiteral("Dataset not in edit or insert mode (field '%1')").arg(f.fieldName()));
+        throw DatabaseError(
+            QStringLiteral("Dataset not in edit or insert mode (field '%1')").arg(f.fieldName()));
     if (f.readOnly()) throw DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(f.fieldName()));
     buffer_[size_t(index)] = f.coerce(value);
     bufferModified_[size_t(index)] = true;
@@ -440,7 +442,8 @@ bool Dataset::fieldModified(int index) const {
 }
 
 QVariant Dataset::rowValue(int row, int index) {
-    if (editing() && row == (state_ == DatasetState::Insert ? insertAt_ : cursor_)) return buffer_[size_t(index)];
+    if (editing() && row == (state_ == DatasetState::Insert ? insertAt_ : cursor_))
+        return buffer_[size_t(index)];
     if (state_ == DatasetState::Insert && row > insertAt_) --row;
     if (!ensureRow(row)) return QVariant();
     return slotValue(rows_[size_t(row)], index);
@@ -453,7 +456,8 @@ UpdateStatus Dataset::rowStatus(int row) {
 }
 
 size_t Dataset::memoryUsed() const {
-    size_t bytes = arena_.bytesReserved() + rows_.capacity() * sizeof(Slot) + changes_.capacity() * sizeof(Change);
+    size_t bytes =
+        arena_.bytesReserved() + rows_.capacity() * sizeof(Slot) + changes_.capacity() * sizeof(Change);
     for (const Change& c : changes_) bytes += c.values.capacity() * sizeof(QVariant);
     return bytes;
 }
@@ -475,9 +479,13 @@ void Dataset::checkBrowseMode() {
         cancel();
 }
 
-void Dataset::insert() { startInsert(false); }
+void Dataset::insert() {
+    startInsert(false);
+}
 
-void Dataset::append() { startInsert(true); }
+void Dataset::append() {
+    startInsert(true);
+}
 
 void Dataset::startInsert(bool atEnd) {
     checkActive();
@@ -512,9 +520,14 @@ void Dataset::edit() {
     if (afterEdit) afterEdit(*this);
 }
 
-void Dataset::applyOneNow(UpdateStatus kind, const std::vector<QVariant>& values,
-                          const std::vector<QVariant>& oldValues) {
-    applyChange(kind, values, oldValues);
+const uint8_t* Dataset::applyOneNow(UpdateStatus kind, const std::vector<QVariant>& values,
+                                    const std::vector<QVariant>& oldValues) {
+    const std::vector<QVariant> stored = applyChange(kind, values, oldValues);
+    if (kind == UpdateStatus::Deleted) return nullptr;
+    const std::vector<QVariant>& row = stored.empty() ? values : stored;
+    builder_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(row[i], fields_[i]->dataType());
+    return arena_.commit(builder_.size());
 }
 
 void Dataset::post() {
@@ -528,10 +541,9 @@ void Dataset::post() {
             changes_.push_back(Change{UpdateStatus::Inserted, buffer_, nullptr, id, insertAt_, true});
             rows_.insert(rows_.begin() + insertAt_, Slot{nullptr, int32_t(changes_.size() - 1), id});
         } else {
-            applyOneNow(UpdateStatus::Inserted, buffer_, std::vector<QVariant>(fields_.size()));
-            builder_.clear();
-            for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(buffer_[i], fields_[i]->dataType());
-            rows_.insert(rows_.begin() + insertAt_, Slot{arena_.commit(builder_.size()), -1, id});
+            const uint8_t* row =
+                applyOneNow(UpdateStatus::Inserted, buffer_, std::vector<QVariant>(fields_.size()));
+            rows_.insert(rows_.begin() + insertAt_, Slot{row, -1, id});
         }
         cursor_ = insertAt_;
     } else {
@@ -540,14 +552,12 @@ void Dataset::post() {
             if (slot.change >= 0) {
                 changes_[size_t(slot.change)].values = buffer_;
             } else {
-                changes_.push_back(Change{UpdateStatus::Modified, buffer_, slot.data, slot.id, cursor_, true});
+                changes_.push_back(
+                    Change{UpdateStatus::Modified, buffer_, slot.data, slot.id, cursor_, true});
                 slot.change = int32_t(changes_.size() - 1);
             }
         } else {
-            applyOneNow(UpdateStatus::Modified, buffer_, originalValues(slot));
-            builder_.clear();
-            for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(buffer_[i], fields_[i]->dataType());
-            rows_[size_t(cursor_)].data = arena_.commit(builder_.size());
+            rows_[size_t(cursor_)].data = applyOneNow(UpdateStatus::Modified, buffer_, originalValues(slot));
         }
     }
     state_ = DatasetState::Browse;
@@ -635,28 +645,37 @@ UpdateStatus Dataset::updateStatus() const {
 void Dataset::applyUpdates() {
     checkActive();
     checkBrowseMode();
-    for (const Change& c : changes_) {
+    for (Change& c : changes_) c.stored.clear();
+    for (Change& c : changes_) {
         if (!c.live) continue;
         std::vector<QVariant> old(fields_.size());
         if (c.original)
             for (size_t i = 0; i < fields_.size(); ++i)
                 old[i] = RowReader::value(cellOf(c.original, int(i)), fields_[i]->dataType());
-        applyChange(c.kind, c.kind == UpdateStatus::Deleted ? old : c.values, old);
+        c.stored = applyChange(c.kind, c.kind == UpdateStatus::Deleted ? old : c.values, old);
     }
 }
 
 void Dataset::commitUpdates() {
-    for (Slot& slot : rows_) {
+    std::vector<int> readBack;  // rows that now hold values read back from the database
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        Slot& slot = rows_[row];
         if (slot.change < 0) continue;
         const Change& c = changes_[size_t(slot.change)];
+        const std::vector<QVariant>& values = c.stored.empty() ? c.values : c.stored;
+        if (!c.stored.empty() && c.stored != c.values) readBack.push_back(int(row));
         builder_.clear();
-        for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(c.values[i], fields_[i]->dataType());
+        for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(values[i], fields_[i]->dataType());
         slot.data = arena_.commit(builder_.size());
         slot.change = -1;
     }
     changes_.clear();
     offsetsRow_ = nextRow_ = nullptr;
-    // The rows hold the values they showed, so no listener is told.
+    // Rows hold the values they showed, unless read back otherwise.
+    for (int row : readBack) {
+        notify(DataEvent::RowChanged, nullptr, row);
+        if (row == cursor_) notify(DataEvent::RecordChanged);
+    }
 }
 
 // Each row that goes, comes back or returns to its values as read is told at its position, one

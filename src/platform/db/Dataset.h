@@ -176,9 +176,10 @@ protected:
     virtual bool fetchRow(RowBuilder& row) = 0;
     // Ends reading the source (also when rows remain).
     virtual void closeSource() = 0;
-    // Runs one update statement of the update object for a change.
-    virtual void applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
-                             const std::vector<QVariant>& oldValues) = 0;
+    // Runs one update statement of the update object for a change. Returns the record's values as
+    // stored once written, where the update object reads them back; nothing otherwise.
+    virtual std::vector<QVariant> applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
+                                              const std::vector<QVariant>& oldValues) = 0;
 
     // For descendants that run statements on the same connection.
     void sourceExhausted();
@@ -196,6 +197,7 @@ private:
         uint32_t slotId;
         int position;  // where a deleted row stood
         bool live;
+        std::vector<QVariant> stored = {};  // the values read back once applied, until committed
     };
 
     // Insert state for a new record at the cursor, or after the last row.
@@ -215,7 +217,9 @@ private:
     std::vector<QVariant> slotValues(const Slot& slot) const;
     std::vector<QVariant> originalValues(const Slot& slot) const;
     void storeChange(UpdateStatus kind, std::vector<QVariant> values);
-    void applyOneNow(UpdateStatus kind, const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues);
+    // Writes a change at once (no cached updates) and packs the row as it is stored.
+    const uint8_t* applyOneNow(UpdateStatus kind, const std::vector<QVariant>& values,
+                               const std::vector<QVariant>& oldValues);
     void scrolled(int from);
 
     std::vector<std::unique_ptr<Field>> fields_;

@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace db {
 
 // ---------------------------------------------------------------- SqlLines
@@ -172,6 +174,70 @@ bool onlyComments(const QString& sql) {
     return true;
 }
 
+// The field an update statement's parameter names: :OLD_NAME the value NAME was read with (unless the
+// dataset has a field OLD_NAME), :NAME the new value.
+struct RecordParameter {
+    const Field& field;
+    bool old;
+};
+
+RecordParameter recordParameter(const Dataset& dataset, const QString& name) {
+    const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+    Field* f = old ? dataset.findField(name.mid(4)) : nullptr;
+    if (!f) f = dataset.findField(name);
+    if (!f) throw DatabaseError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name));
+    return {*f, old && f->fieldName().compare(name, Qt::CaseInsensitive) != 0};
+}
+
+// A statement that reads the row of a record, its parameters bound as an update statement's.
+void bindRecord(Query& q, const Dataset& dataset, const std::vector<QVariant>& values,
+                const std::vector<QVariant>& oldValues) {
+    for (int p = 0; p < q.params().count(); ++p) {
+        Param& param = q.params().at(p);
+        const RecordParameter r = recordParameter(dataset, param.name());
+        param.setDataType(r.field.dataType());
+        param.setValue((r.old ? oldValues : values)[size_t(r.field.index())]);
+    }
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The engine keeps a number to its column's scale: a value written with more decimals reads back
+// rounded to the decimals the stored one has.
+bool sameNumber(double stored, double known) {
+    if (stored == known) return true;
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        if (std::round(stored * scale) / scale == stored) return std::round(known * scale) / scale == stored;
+    }
+    return false;
+}
+
+// Whether `stored`, read from the row now, is still the value `known` as the engine keeps it: Null and
+// empty text alike, dates to the second, numbers to their scale.
+bool sameStoredValue(const QVariant& stored, const QVariant& known) {
+    const bool storedNull =
+        isNull(stored) || (stored.typeId() == QMetaType::QString && stored.toString().isEmpty());
+    const bool knownNull =
+        isNull(known) || (known.typeId() == QMetaType::QString && known.toString().isEmpty());
+    if (storedNull || knownNull) return storedNull == knownNull;
+    if (stored.typeId() == QMetaType::QDateTime || known.typeId() == QMetaType::QDateTime)
+        return std::abs(variantToDateTime(stored).msecsTo(variantToDateTime(known))) < 1000;
+    if (isNumber(stored) || isNumber(known)) return sameNumber(variantToFloat(stored), variantToFloat(known));
+    return stored.toString() == known.toString();
+}
+
 }  // namespace
 
 void runUpdateStatement(Database& db, const QString& text, const Dataset& dataset,
@@ -179,13 +245,9 @@ void runUpdateStatement(Database& db, const QString& text, const Dataset& datase
     if (onlyComments(text)) return;
     std::unique_ptr<Statement> st = db.connection().prepare(text);
     for (const QString& name : st->parameterNames()) {
-        const bool old = name.startsWith(QLatin1String("OLD_"));
-        Field* f = old ? dataset.findField(name.mid(4)) : nullptr;
-        if (!f) f = dataset.findField(name);
-        const bool fromOld = old && f && f->fieldName().compare(name, Qt::CaseInsensitive) != 0;
-        if (!f) throw DatabaseError(QStringLiteral("Field '%1' not found for parameter :%1").arg(name));
-        const size_t i = size_t(f->index());
-        st->bind(name, fromOld ? oldValues[i] : values[i], f->dataType());
+        const RecordParameter r = recordParameter(dataset, name);
+        const size_t i = size_t(r.field.index());
+        st->bind(name, r.old ? oldValues[i] : values[i], r.field.dataType());
     }
     // The dataset itself is read to its end too: a list still being read must not meet the row
     // written under it.
@@ -280,12 +342,48 @@ void Query::execSQL() {
     st->reset();
 }
 
-void Query::applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
-                        const std::vector<QVariant>& oldValues) {
+std::vector<QVariant> Query::applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
+                                         const std::vector<QVariant>& oldValues) {
     UpdateSql* object = updateObject();
     if (!object)
         throw DatabaseError(QStringLiteral("No update object to write the changes of %1").arg(objectName));
+    if (kind != UpdateStatus::Inserted) checkRowAsRead(object->lockSql.text(), oldValues);
     runUpdateStatement(database(), object->sqlFor(kind).text(), *this, values, oldValues);
+    if (kind == UpdateStatus::Deleted) return {};
+    return rowAsStored(object->fetchRowSql.text(), values);
+}
+
+void Query::checkRowAsRead(const QString& lockSql, const std::vector<QVariant>& oldValues) {
+    if (onlyComments(lockSql)) return;
+    Query row(databaseName_);
+    row.sql().setText(lockSql);
+    bindRecord(row, *this, oldValues, oldValues);
+    row.open();
+    const auto changed = [this] {
+        return RecordChangedError(
+            QStringLiteral("The record of %1 was changed or deleted by another user since it was read")
+                .arg(objectName));
+    };
+    if (row.isEmpty()) throw changed();
+    for (int c = 0; c < row.fieldCount(); ++c) {
+        const Field& stored = row.field(c);
+        const Field* f = findField(stored.fieldName());
+        if (f && !sameStoredValue(stored.value(), oldValues[size_t(f->index())])) throw changed();
+    }
+}
+
+std::vector<QVariant> Query::rowAsStored(const QString& fetchSql, const std::vector<QVariant>& values) {
+    if (onlyComments(fetchSql)) return {};
+    Query row(databaseName_);
+    row.sql().setText(fetchSql);
+    bindRecord(row, *this, values, values);
+    row.open();
+    if (row.isEmpty()) return {};
+    std::vector<QVariant> stored = values;
+    for (int c = 0; c < row.fieldCount(); ++c)
+        if (const Field* f = findField(row.field(c).fieldName()))
+            stored[size_t(f->index())] = row.field(c).value();
+    return stored;
 }
 
 }  // namespace db

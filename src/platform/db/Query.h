@@ -115,6 +115,15 @@ public:
     SqlLines insertSql;
     SqlLines modifySql;
     SqlLines deleteSql;
+    // Optional. Before a record is modified or deleted: reads its row as stored, by its key as read,
+    // under a lock held to the end of the transaction. Each column it returns must still hold the
+    // value the field of that name was read with (dates to the second, numbers to the decimals
+    // stored); otherwise, or without a row, RecordChangedError and nothing is written.
+    SqlLines lockSql;
+    // Optional. After a record is inserted or modified: reads its row again by its new key; the
+    // columns it returns become the values of the fields of their names when the updates are
+    // committed (what the database filled in, rounded or computed). Without a row nothing changes.
+    SqlLines fetchRowSql;
     SqlLines& sqlFor(UpdateStatus kind);
 };
 
@@ -147,10 +156,15 @@ protected:
     std::vector<ColumnInfo> openSource() override;
     bool fetchRow(RowBuilder& row) override;
     void closeSource() override;
-    void applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
-                     const std::vector<QVariant>& oldValues) override;
+    std::vector<QVariant> applyChange(UpdateStatus kind, const std::vector<QVariant>& values,
+                                      const std::vector<QVariant>& oldValues) override;
 
 private:
+    // The update object's lock statement for a record read with `oldValues`; RecordChangedError when
+    // its row changed or went.
+    void checkRowAsRead(const QString& lockSql, const std::vector<QVariant>& oldValues);
+    // The record's values with what the fetch statement reads back of its row; empty without one.
+    std::vector<QVariant> rowAsStored(const QString& fetchSql, const std::vector<QVariant>& values);
     std::unique_ptr<Statement> prepareBound(Database& db);
     void syncParams();
 

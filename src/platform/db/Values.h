@@ -40,6 +40,13 @@ private:
     int nativeCode_;
 };
 
+// The row a change would write or delete is not the row that was read: someone else changed or
+// deleted it meanwhile. Nothing of the change was written.
+class RecordChangedError : public Error {
+public:
+    using Error::Error;
+};
+
 // A value that cannot be converted to the type asked for.
 class ConversionError : public Error {
 public:
@@ -85,7 +92,9 @@ QDateTime variantToDateTime(const QVariant& value);
 QByteArray variantToBytes(const QVariant& value);
 bool variantToBool(const QVariant& value);
 
-inline bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+inline bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 // A large value that a statement takes from a device while it runs instead of holding it whole:
 // the first `size` bytes of a device that can seek (an open file). A driver that cannot write a

@@ -185,10 +185,21 @@ bool Form::dispatchKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers
     return false;
 }
 
+void Form::takeActivation() {
+    if (isActiveWindow() || !isVisible()) return;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+    QT_WARNING_POP
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
+    takeActivation();
+    if (type != QEvent::KeyPress) return false;
     // Keys travel up to the parents when a child ignores them; serve each key once, at its target.
     QWidget* focus = QApplication::focusWidget();
     if (w != (focus && focus->window() == this ? focus : this)) return false;

@@ -113,6 +113,11 @@ protected:
 private:
     void runCreate();
     static void markDestroying(QWidget* window);
+    // Input that reaches this window while the application takes another (or none) for the active
+    // one makes it active first: on X without a window manager a window is not activated again
+    // after a dialog over it closed, and the focus would move inside it without focus events, so
+    // that no field is left and no exit runs.
+    void takeActivation();
     void focusChanged(QWidget* old, QWidget* now);
     void leaveControl(QWidget* control);
 

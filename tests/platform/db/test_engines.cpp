@@ -102,7 +102,7 @@ struct Ddl {
 const Ddl kItemTable = {
     R"(CREATE TABLE "KELMO_MAT.ITEM"(ID INTEGER PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER, DATA DATE, FOTO BLOB))",
     "CREATE SCHEMA kelmo_mat; CREATE TABLE kelmo_mat.item(id integer PRIMARY KEY, nome varchar(40), valor "
-    "numeric, "
+    "numeric(12,4), "
     "data timestamp(0), foto bytea)"};
 
 const Ddl kListTable = {
@@ -318,6 +318,105 @@ TEST_P(EngineTest, AFailedApplyLeavesTheCacheSoTheCallerCanRollBackAndRetry) {
     database.commit();
     q->commitUpdates();
     EXPECT_EQ(count("KELMO_MAT.ITEM WHERE ID IN (40, 41)"), 2);
+}
+
+// The lock statement reads the row again before a change is written: a row that another session
+// changed or deleted since it was read is refused with nothing written; what the engine only
+// rounded or filled in itself (read back by the fetch statement) is no change.
+TEST_P(EngineTest, AChangeMeetsTheRowItReadOrIsRefused) {
+    Database other(QStringLiteral("Outra"));
+    other.setDriverName(engine());
+    other.setParams(host_->params());
+    auto byOther = [&](const char* sql) {
+        Query q(QStringLiteral("Outra"));
+        q.sql().setText(QString::fromUtf8(sql));
+        q.execSQL();
+    };
+    update.lockSql.setText("SELECT NOME, VALOR, DATA FROM KELMO_MAT.ITEM WHERE ID = :OLD_ID FOR UPDATE");
+    update.fetchRowSql.setText("SELECT VALOR, DATA FROM KELMO_MAT.ITEM WHERE ID = :ID");
+    struct Case {
+        const char* what;
+        const char* meanwhile;  // by the other session, between the read and the write
+        bool deleting;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"nothing", nullptr, false, false},
+        {"a column the lock does not read", "UPDATE KELMO_MAT.ITEM SET FOTO = NULL WHERE ID = 1", false,
+         false},
+        {"a name", "UPDATE KELMO_MAT.ITEM SET NOME = 'Parafuso M6' WHERE ID = 1", false, true},
+        {"a value to Null", "UPDATE KELMO_MAT.ITEM SET VALOR = NULL WHERE ID = 1", false, true},
+        {"the row deleted", "DELETE FROM KELMO_MAT.ITEM WHERE ID = 1", false, true},
+        {"a name, then a delete", "UPDATE KELMO_MAT.ITEM SET NOME = 'Parafuso M6' WHERE ID = 1", true, true},
+        {"the row deleted, then a delete", "DELETE FROM KELMO_MAT.ITEM WHERE ID = 1", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute("DELETE FROM KELMO_MAT.ITEM WHERE ID = 1");
+        execute("INSERT INTO KELMO_MAT.ITEM (ID, NOME, VALOR, DATA) VALUES (1, 'Parafuso', 1.5, :D)",
+                {makeDateTime(QDate(2024, 1, 1))});
+        auto q = browse();
+        q->open();
+        if (c.meanwhile) byOther(c.meanwhile);
+        if (c.deleting) {
+            q->deleteRecord();
+        } else {
+            q->edit();
+            q->fieldByName("NOME").setAsString("Parafuso sextavado");
+            q->post();
+        }
+        database.startTransaction();
+        if (c.refused) {
+            EXPECT_THROW(q->applyUpdates(), RecordChangedError);
+            database.rollback();
+            EXPECT_TRUE(q->updatesPending());
+            EXPECT_NE(column("SELECT NOME FROM KELMO_MAT.ITEM WHERE ID = 1"),
+                      QStringList{"Parafuso sextavado"});
+        } else {
+            q->applyUpdates();
+            database.commit();
+            EXPECT_EQ(column("SELECT NOME FROM KELMO_MAT.ITEM WHERE ID = 1"),
+                      QStringList{"Parafuso sextavado"});
+        }
+    }
+    other.close();
+
+    // What the engine keeps of a value written with more decimals or a fraction of a second is no
+    // change for the next save of the same record, whether the record was read back or not.
+    const QString fetch = update.fetchRowSql.text();
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack ? "read back" : "as written");
+        update.fetchRowSql.setText(readBack ? fetch : QString());
+        execute("DELETE FROM KELMO_MAT.ITEM WHERE ID = 1");
+        execute("INSERT INTO KELMO_MAT.ITEM (ID, NOME) VALUES (1, 'Parafuso')");
+        auto q = browse();
+        q->open();
+        q->edit();
+        q->fieldByName("VALOR").setAsFloat(2.345678);
+        q->fieldByName("DATA").setAsDateTime(makeDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 600)));
+        q->post();
+        database.startTransaction();
+        q->applyUpdates();
+        database.commit();
+        q->commitUpdates();
+        if (readBack) {  // the record holds what a new read shows
+            auto stored = query({"SELECT VALOR, DATA FROM KELMO_MAT.ITEM WHERE ID = 1"});
+            stored->open();
+            EXPECT_EQ(q->fieldByName("VALOR").value(), stored->fieldByName("VALOR").value());
+            EXPECT_EQ(q->fieldByName("DATA").value(), stored->fieldByName("DATA").value());
+            if (postgres()) {
+                EXPECT_DOUBLE_EQ(q->fieldByName("VALOR").asFloat(), 2.3457);
+            }
+        }
+        q->edit();
+        q->fieldByName("NOME").setAsString(readBack ? "Parafuso M8" : "Parafuso M6");
+        q->post();
+        database.startTransaction();
+        q->applyUpdates();
+        database.commit();
+        EXPECT_EQ(column("SELECT NOME FROM KELMO_MAT.ITEM WHERE ID = 1"),
+                  QStringList{readBack ? "Parafuso M8" : "Parafuso M6"});
+    }
 }
 
 // Oracle undoes only the failed statement; the transaction and what it did so far stay.

@@ -100,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
             "MATERIAL.M JOIN T ON 1=1"},
         RewriteCase{"select * from (select 1 from kelmo_mat.\"Grupo\")",
                     "SELECT * FROM (SELECT 1 FROM \"KELMO_MAT.Grupo\" \"Grupo\")"},
+        // A transaction on SQLite holds the database's write lock from its start: no row lock to take.
+        RewriteCase{"select a from kelmo_mat.anexos where id = :id for update of a nowait",
+                    "SELECT A FROM \"KELMO_MAT.ANEXOS\" ANEXOS WHERE ID = :ID"},
         RewriteCase{"delete kelmo.kelmo_session where name like '*BDE*%'",
                     "DELETE FROM \"KELMO.KELMO_SESSION\" AS KELMO_SESSION WHERE NAME LIKE '*BDE*%'"},
         RewriteCase{"delete from kelmo_mat.anexos a where a.id = :id",
@@ -209,8 +212,8 @@ TEST_P(OracleRewriterErrors, NameTheConstruct) {
 
 INSTANTIATE_TEST_SUITE_P(Unsupported, OracleRewriterErrors, ::testing::ValuesIn(kRefusedOnEveryEngine));
 INSTANTIATE_TEST_SUITE_P(OnSqlite, OracleRewriterErrors,
-                         ::testing::Values(RewriteErrorCase{"select a from kelmo.t for update", "FOR UPDATE",
-                                                            "kelmo.t"}));
+                         ::testing::Values(RewriteErrorCase{
+                             "select a from (select a from kelmo.t for update)", "FOR UPDATE", "kelmo.t"}));
 
 // -------------------------------------------------------------------------------------------------
 // Complete statements of the modules, prepared against the host database's layout.

@@ -38,13 +38,10 @@ QString identifierSql(const QString& name) {
 // First pass: names, pseudo-columns, DUAL, literals and parameters, refused constructs.
 // ---------------------------------------------------------------------------------------------
 
-// What SQLite refuses besides what no engine rewrites.
-constexpr sql::RefusedWord kRefused[] = {{"FOR", "UPDATE", "FOR UPDATE"}};
-
 class NameRewriter : public sql::StatementPass {
 public:
     NameRewriter(const std::vector<Token>& tokens, const Catalog& catalog)
-        : StatementPass(tokens, kRefused), catalog_(catalog) {}
+        : StatementPass(tokens), catalog_(catalog) {}
 
 private:
     using Clause = sql::Clause;
@@ -73,6 +70,18 @@ private:
         return i + 1;
     }
 
+    // FOR UPDATE [OF ...] [NOWAIT | WAIT n | SKIP LOCKED] ends a query. SQLite has no row locks: a
+    // transaction takes the database's write lock as it starts (BEGIN IMMEDIATE), which excludes every
+    // other writer until it ends, and a statement on its own runs as a transaction of its own. The
+    // clause goes; elsewhere than at the end of the outermost query it is refused.
+    int rowLock() {
+        if (levels_.size() > 1) sql::unsupported(QStringLiteral("FOR UPDATE"));
+        while (out_.endsWith(QLatin1Char(' ')) || out_.endsWith(QLatin1Char('\n')) ||
+               out_.endsWith(QLatin1Char('\r')) || out_.endsWith(QLatin1Char('\t')))
+            out_.chop(1);
+        return int(t_.size());
+    }
+
     int dottedName(int i, const std::vector<Token>& parts, int end) override {
         if (level().expectTable) return tableReference(parts, end);
         return qualifiedName(i, parts, end);
@@ -83,6 +92,7 @@ private:
         const Token& tok = at(i);
         const QString upper = tok.text.toUpper();
         Level& l = level();
+        if (tok.isWord("FOR") && nextIs(i + 1, "UPDATE")) return rowLock();
         if (tok.isWord("FROM")) {
             const bool deleting = std::exchange(deleting_, false);
             if (deleting) setClause(Clause::Other);
