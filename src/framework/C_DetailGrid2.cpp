@@ -1,6 +1,8 @@
 #include "framework/C_DetailGrid2.h"
 
 #include "framework/FormKeys.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DataControls.h"
 #include "session/U_Datamodule_Library.h"
@@ -21,7 +23,7 @@ const QString kMenuItem = QStringLiteral("TMenuItem");
 const QString kDBGrid = QStringLiteral("TDBGrid");
 
 bool canFocus(const QWidget* control) {
-    return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
+    return control && ui::isShown(control) && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
 }
 
 template <class T>
@@ -81,6 +83,15 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : ui::Form(parent) {
                                      QStringLiteral("&Adds"));
     siLang_F_DetailGrid2->addCaption(QStringLiteral("Exclui1"), QStringLiteral("&Borra"),
                                      QStringLiteral("&Delete"));
+    siLang_F_DetailGrid2->addString(
+        QString::fromLatin1(kRegistroAlterado),
+        QStringLiteral("Este registro foi alterado ou excluído por outro usuário depois de aberto. Feche a "
+                       "janela e abra o registro novamente para ver a versão atual."),
+        QStringLiteral(
+            "Este registro fue modificado o borrado por otro usuario después de abierto. Cierre la "
+            "ventana y abra el registro nuevamente para ver la versión actual."),
+        QStringLiteral("This record was changed or deleted by another user after it was opened. Close the "
+                       "window and open the record again to see the current version."));
     if (dispatcher) siLang_F_DetailGrid2->setActiveLanguage(dispatcher->activeLanguage());
 
     showHandler_ = [this] { FormShow(); };
@@ -94,6 +105,7 @@ void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
     readPermissions();
     restoreSavedStates();
     MainTable = &MTable;
+    opening_ = Opening::New;
     SaveObjectsNow = false;
     Novo();
     showModal();
@@ -101,9 +113,12 @@ void TF_DetailGrid2::NovoRegistro(db::Query& MTable) {
 }
 
 void TF_DetailGrid2::AlteraRegistro(db::Query& MTable) {
+    // Editing an empty list would insert: there is no record to change.
+    if (!MTable.active() || MTable.isEmpty()) return;
     MainTable = &MTable;
     readPermissions();
     restoreSavedStates();
+    opening_ = NO_Update ? Opening::ViewOnly : Opening::Change;
     SaveObjectsNow = NO_Update;
     Altera();
     showModal();
@@ -125,6 +140,7 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
     } catch (...) {
         if (base.inTransaction()) base.rollback();
         Cancela();
+        refuseWhenChangedElsewhere(std::current_exception());
         throw;
     }
     MainTable->commitUpdates();
@@ -132,13 +148,13 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
 
 void TF_DetailGrid2::ConsultaRegistro(db::Query& MTable) {
     MainTable = &MTable;
+    opening_ = Opening::Consult;
     const bool wasEditing = MTable.editing();
     auto enableSaving = [this](bool on) {
         B_Grava->setEnabled(on);
         B_Novo->setEnabled(on);
         Grava1->setEnabled(on);
         Novo1->setEnabled(on);
-        consulting_ = !on;
     };
     enableSaving(false);
     const auto restore = qScopeGuard([&] { enableSaving(true); });
@@ -174,7 +190,16 @@ void TF_DetailGrid2::Cancela() {
     MainTable->cancelUpdates();
 }
 
+bool TF_DetailGrid2::recordWritable() const {
+    return (opening_ == Opening::New || opening_ == Opening::Change) && B_Grava->isEnabledTo(this);
+}
+
 void TF_DetailGrid2::Grava() {
+    if (!recordWritable()) {
+        // Nothing of a locked or view-only record is written, whichever path asks; it is left as read.
+        Cancela();
+        return;
+    }
     ExecutaOnExit();
     db::Database& base = MainTable->database();
     if (!base.inTransaction()) base.startTransaction();
@@ -185,10 +210,22 @@ void TF_DetailGrid2::Grava() {
         if (base.inTransaction()) base.commit();
     } catch (...) {
         if (base.inTransaction()) base.rollback();
-        Altera();
+        Altera();  // the user's typing stays in the window
+        refuseWhenChangedElsewhere(std::current_exception());
         throw;
     }
     MainTable->commitUpdates();
+}
+
+void TF_DetailGrid2::refuseWhenChangedElsewhere(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::RecordChangedError&) {
+        ui::messageDlg(siLang_F_DetailGrid2->string(QString::fromLatin1(kRegistroAlterado)),
+                       ui::MsgKind::Warning, ui::mbOK);
+        ui::abort();
+    } catch (...) {
+    }
 }
 
 void TF_DetailGrid2::ExecutaOnExit() {
@@ -199,7 +236,7 @@ void TF_DetailGrid2::ExecutaOnExit() {
     const std::function<void()> handler = takeExitHandler(edit);
     auto reattach = [&] {
         setExitHandler(edit, handler);
-        if (canFocus(edit)) edit->setFocus(Qt::OtherFocusReason);
+        if (canFocus(edit)) ui::focusControl(edit);
     };
     try {
         clearActiveControl();
@@ -265,7 +302,7 @@ void TF_DetailGrid2::FormKeyPress(QChar& Key) {
 }
 
 void TF_DetailGrid2::FormClose(ui::CloseAction& Action) {
-    if (!MainTable || NO_Update || consulting_ || !MainTable->cachedUpdates()) return;
+    if (!MainTable || NO_Update || !recordWritable() || !MainTable->cachedUpdates()) return;
     // Text typed into the focused field and not left yet is a change too: it reaches the record
     // before the question, so closing never drops it unasked. Text the field cannot take is asked
     // about as well: "No" drops it, "Yes" lets the save show why it cannot go on.

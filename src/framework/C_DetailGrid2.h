@@ -80,6 +80,14 @@ public:
     void ExcluiRegistro(db::Query& MTable);
     void ConsultaRegistro(db::Query& MTable);
 
+    // How the window was opened last: what it may do with the record.
+    enum class Opening { New, Change, ViewOnly, Consult };
+    Opening opening() const { return opening_; }
+    // Whether the record shown may be written: the window was opened for a new record or for a change
+    // by a user with the right to change, and does not lock the record (a descendant disables "&Grava"
+    // for a record it locks). Saving a record that may not be written writes nothing.
+    bool recordWritable() const;
+
     // --- record operations
     virtual void Novo();
     virtual void Grava();
@@ -107,15 +115,22 @@ protected:
     void onKeyPress(QChar& key) override { FormKeyPress(key); }
     void onClose(ui::CloseAction& action) override { FormClose(action); }
 
+    // The translated string that says a record was changed or deleted by someone else since it was
+    // read; a descendant names its own kind of record with addString on siLang_F_DetailGrid2.
+    static constexpr const char* kRegistroAlterado = "IDS_REGISTRO_ALTERADO";
+
 private:
+    // After a failed save or delete was rolled back: a record that someone else changed or deleted
+    // since it was read is said so and the action stops silently; other failures go on.
+    void refuseWhenChangedElsewhere(const std::exception_ptr& failure);
     void readPermissions();
     void restoreSavedStates();
     void lockForViewing();
     TSavedObject& saveState(QObject* component, const QString& className);
 
     TSavedObjects SavedObjects;
-    // Shown by ConsultaRegistro: closing neither asks nor saves.
-    bool consulting_ = false;
+    // Set by each entry operation.
+    Opening opening_ = Opening::New;
     // The window's show handler; detached while the window is locked for viewing.
     std::function<void()> showHandler_;
 };

@@ -221,7 +221,8 @@ void TF_PesquisaGlobal5Report::FormShow() {
 void TF_PesquisaGlobal5Report::searchOnShow() {
     if (!isVisible() || !inModalLoop()) return;
     try {
-        B_Localiza->click();
+        // The dialog's own search, whatever the state of the button that stands for it.
+        B_Localiza->clickEvenWhenDisabled();
     } catch (const ui::Abort&) {
     } catch (...) {
         // Open reports the failure to its caller.
@@ -263,12 +264,13 @@ void TF_PesquisaGlobal5Report::Localizar1Click() {
     cxGrid1DBTableView1->setFocus(Qt::OtherFocusReason);
 }
 
+// A ticked or cleared status searches again, whatever the state of "&Localizar".
 void TF_PesquisaGlobal5Report::chkAtivosClick() {
-    B_Localiza->click();
+    B_Localiza->clickEvenWhenDisabled();
 }
 
 void TF_PesquisaGlobal5Report::chkInativosClick() {
-    B_Localiza->click();
+    B_Localiza->clickEvenWhenDisabled();
 }
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {

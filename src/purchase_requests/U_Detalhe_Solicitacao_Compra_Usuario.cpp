@@ -10,6 +10,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/ControlStates.h"
 #include "platform/ui/MessageDialog.h"
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario_Comum.h"
@@ -121,6 +122,16 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     buildAccountStatements();
     bindHandlers();
     buildAttachments();
+    siLang_F_DetailGrid2->addString(
+        QString::fromLatin1(kRegistroAlterado),
+        QStringLiteral(
+            "Esta solicitação foi alterada ou excluída por outro usuário depois de aberta. Feche a "
+            "janela e abra a solicitação novamente para ver a versão atual."),
+        QStringLiteral(
+            "Esta solicitud fue modificada o borrada por otro usuario después de abierta. Cierre la "
+            "ventana y abra la solicitud nuevamente para ver la versión actual."),
+        QStringLiteral("This request was changed or deleted by another user after it was opened. Close the "
+                       "window and open the request again to see the current version."));
     // The editor sets its height itself; its layout does not hold it to a minimum.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(867, kAltura);
@@ -456,7 +467,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::focar(QWidget* control) {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::recusar(QWidget* control) {
-    if (control->isEnabled() && control->isVisible()) control->setFocus(Qt::OtherFocusReason);
+    ui::focusControl(control);
     ui::abort();
 }
 
@@ -484,10 +495,15 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::showRecord() {
+    PageControl1->setCurrentWidget(TabSheet1);
+    prepareRecord();
+    abreAnexos();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::prepareRecord() {
     // The fields are enabled for every record and some disabled again for this one: each control
     // takes its state once, at the end.
     const ui::StateBatch states;
-    PageControl1->setCurrentWidget(TabSheet1);
     plano_contas_unificado = configInt(QStringLiteral("plano_contas_unificado"));
     Utiliza_Baixa_Solicit_Compra = configInt(QStringLiteral("Utiliza_Baixa_Solicit_Compra"));
     enableFields();
@@ -504,7 +520,6 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::showRecord() {
     dateEntryByConfig();
     classificationByType();
     serviceOrderByType();
-    abreAnexos();
 }
 
 // Every field as a record starts: enabled, writable, in the window's colour.
@@ -594,9 +609,9 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_NovoClick() {
 void TF_Detalhe_Solicitacao_Compra_Usuario::AdrockDBRadioGroup1Click() {
     verifica_tipo_aplicacao();
     classificationByType();
-    if (GroupBox1->isVisible()) DBEdit14Exit();
+    if (ui::isShown(GroupBox1)) DBEdit14Exit();
     DBEdit2Exit();
-    if (campo(QStringLiteral("CODIGO_EMPENHO")).isNull() && GroupBox1->isVisible())
+    if (campo(QStringLiteral("CODIGO_EMPENHO")).isNull() && ui::isShown(GroupBox1))
         campo(QStringLiteral("CODIGO_OBJETO_CUSTO_ORCAMENTO")).clear();
     serviceOrderByType();
 }

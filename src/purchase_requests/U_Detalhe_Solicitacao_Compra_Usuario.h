@@ -211,8 +211,11 @@ private:
     void buildAccountStatements();
     void bindHandlers();
 
-    // The show handler's part before the framework's: the record's panels and the controls' states.
+    // The show handler's part before the framework's: the page "Geral", the record's panels and the
+    // controls' states, the attachments.
     void showRecord();
+    // The record's panels and the controls' states for what the record is (new, changed, approved).
+    void prepareRecord();
     void enableFields();
     void prepareForRecord();
     void dateEntryByConfig();
@@ -253,6 +256,8 @@ private:
     void buildAttachmentsGrid();
     // Stores a file the user picked as an attachment of the request.
     void adicionaArquivo(const QString& caminho);
+    // Reads the list again and puts its current row into edit state, as after an add.
+    void mostraAnexosGravados();
     // Writes a description or flag being edited in the list, so that reading it again loses nothing.
     void gravaEdicaoAnexos();
     db::Field& anexo(const QString& name) const;

@@ -116,11 +116,12 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildAttachments() {
     buttons->addStretch(1);
     page->addWidget(pnlCteCad);
 
-    Adiciona1->onClick = [this] { B_AdicionaAnexoClick(); };
+    // The menu items stand for the buttons: a locked button's command is given by neither.
+    Adiciona1->onClick = [this] { B_AdicionaAnexo->click(); };
     Modifica1->setVisible(false);
-    Exclui1->onClick = [this] { B_ExcluiAnexoClick(); };
+    Exclui1->onClick = [this] { B_ExcluiAnexo->click(); };
     Visualiza1 = PopupMenu2->addItem(QStringLiteral("Visualiza1"), QStringLiteral("Visualiza Anexo"),
-                                     QKeySequence(), [this] { B_VisualizaAnexoClick(); });
+                                     QKeySequence(), [this] { B_VisualizaAnexo->click(); });
     OD_Anexos = [this] { return QFileDialog::getOpenFileName(this); };
     abreArquivo = [](const QString& caminho) { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); };
 }
@@ -182,13 +183,31 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::abreAnexos() {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_AdicionaAnexoClick() {
-    // The attachment refers to the request: a new or changed one is saved first.
+    // A request the window locks, or shows for viewing only, takes no attachment by any path.
+    if (!recordWritable()) return;
+    // The attachment refers to the request: a new or changed one is saved first, and once saved a
+    // new one is a stored request to the window (type, year and number fixed).
     if (tabela().editing()) {
+        const bool novo = tabela().state() == db::DatasetState::Insert;
         Grava();
         Altera();
+        if (novo) prepareRecord();
     }
-    const QString caminho = OD_Anexos();
-    if (!caminho.isEmpty()) adicionaArquivo(caminho);
+    // The list is read again in every case, also when the file could not be stored.
+    try {
+        const QString caminho = OD_Anexos();
+        if (!caminho.isEmpty()) adicionaArquivo(caminho);
+    } catch (...) {
+        try {
+            mostraAnexosGravados();
+        } catch (...) {
+        }
+        throw;
+    }
+    mostraAnexosGravados();
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::mostraAnexosGravados() {
     abreAnexos();
     if (!Q_Anexos.isEmpty()) Q_Anexos.edit();
 }

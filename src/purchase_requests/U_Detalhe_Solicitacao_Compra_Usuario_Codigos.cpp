@@ -5,6 +5,7 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Values.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/MessageDialog.h"
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario_Comum.h"
 #include "session/U_Funcoes.h"
@@ -34,7 +35,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit1Exit() {
     ui::messageDlg(QStringLiteral("Usuário não tem Permissão para esta Empresa! - Verifique!"),
                    ui::MsgKind::Warning, ui::mbOK);
     campo(QStringLiteral("RAZAO_SOCIAL")).clear();
-    DBEdit1->setFocus(Qt::OtherFocusReason);
+    ui::focusControl(DBEdit1);
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::b_EmpresaClick() {
@@ -141,7 +142,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::edtOrdemServicoExit() {
     }
     ui::messageDlg(QStringLiteral("Ordem de Serviço Inexistente ou Encerrada!"), ui::MsgKind::Error,
                    ui::mbOK);
-    edtOrdemServico->setFocus(Qt::OtherFocusReason);
+    ui::focusControl(edtOrdemServico);
     clearText(txtOrdemServico);
 }
 

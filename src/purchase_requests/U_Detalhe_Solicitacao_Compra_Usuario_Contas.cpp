@@ -6,6 +6,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Values.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/ControlStates.h"
 #include "platform/ui/MessageDialog.h"
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario_Comum.h"
@@ -231,7 +232,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit14Exit() {
                                       QStringLiteral("CODIGO_EMPENHO"), QString(),
                                       campo(kCodigoEmpenho).value()));
     if (plano_contas_unificado == 1) verifica_conta_contabil(campo(kCodigoEmpenho).asFloat());
-    if (plano_contas_unificado == 0 && GroupBox1->isVisible()) {
+    if (plano_contas_unificado == 0 && ui::isShown(GroupBox1)) {
         const QVariantList familiaGrupo = materialFamilyAndGroup();
         if (familiaGrupo.isEmpty()) return;
         Q_Checagem3.close();
@@ -332,7 +333,7 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::SpeedButton5Click() {
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::DBEdit12Exit() {
-    if (DBEdit12->text().isEmpty() || !GroupBox1->isVisible()) return;
+    if (DBEdit12->text().isEmpty() || !ui::isShown(GroupBox1)) return;
     db::Query q(db::kDataBase);
     q.sql().setLines(
         {QStringLiteral("SELECT /*PRG #1598*/ Codigo_Objeto_Custo, ativo FROM KELMO_GER.Objeto_Custo"),

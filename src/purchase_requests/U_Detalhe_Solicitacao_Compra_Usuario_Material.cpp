@@ -6,6 +6,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/MessageDialog.h"
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario_Comum.h"
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
@@ -24,8 +25,7 @@ namespace {
 // Refuses the material with an error message.
 [[noreturn]] void refuseMaterial(TF_Detalhe_Solicitacao_Compra_Usuario& editor, const QString& message) {
     ui::messageDlg(message, ui::MsgKind::Error, ui::mbOK);
-    if (editor.DBEdit2->isEnabled() && editor.DBEdit2->isVisible())
-        editor.DBEdit2->setFocus(Qt::OtherFocusReason);
+    ui::focusControl(editor.DBEdit2);
     ui::abort();
 }
 

@@ -62,12 +62,8 @@ TF_Solicitacao_Compra_Usuario::TF_Solicitacao_Compra_Usuario(QWidget* parent)
     MainTable.beforeDelete = [this](db::Dataset&) { MainTableBeforeDelete(); };
 }
 
-// The requests of the chosen company (0: every company) over the period, in the statuses ticked.
-// Filters and sorts go after the outer level; the inner statement carries no markers.
-void TF_Solicitacao_Compra_Usuario::buildMainStatement() {
-    MainTable.sql().setLines({
-        QStringLiteral("SELECT T.*"),
-        QStringLiteral("FROM ("),
+QStringList TF_Solicitacao_Compra_Usuario::requestRow() {
+    return {
         QStringLiteral("SELECT /*PRG# 2076*/ S.*,"),
         QStringLiteral("       EMP.RAZAO_SOCIAL,"),
         QStringLiteral("       OC.descricao DESC_OBJETO_CUSTO_ORCAMENTO,"),
@@ -83,6 +79,15 @@ void TF_Solicitacao_Compra_Usuario::buildMainStatement() {
             "  LEFT JOIN KELMO_RH.FUNCIONARIO FUNC ON S.CODIGO_FUNCIONARIO = FUNC.CODIGO_FUNCIONARIO"),
         QStringLiteral(
             "  LEFT JOIN KELMO_MAT.ALMOXARIFADO ALM ON S.CODIGO_ALMOXARIFADO = ALM.CODIGO_ALMOXARIFADO"),
+    };
+}
+
+// The requests of the chosen company (0: every company) over the period, in the statuses ticked.
+// Filters and sorts go after the outer level; the inner statement carries no markers.
+void TF_Solicitacao_Compra_Usuario::buildMainStatement() {
+    QStringList lines{QStringLiteral("SELECT T.*"), QStringLiteral("FROM (")};
+    lines << requestRow();
+    lines << QStringList{
         QStringLiteral(
             " WHERE S.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA,0,S.CODIGO_EMPRESA,:CODIGO_EMPRESA)"),
         QStringLiteral("/* filtro situacao */"),
@@ -100,7 +105,8 @@ void TF_Solicitacao_Compra_Usuario::buildMainStatement() {
         QStringLiteral("     OR (:UTILIZA_BAIXA = 1 AND :BAIXADA = 'S' AND S.DATA_BAIXA IS NOT NULL))"),
         QStringLiteral("   AND S.DATA BETWEEN trunc(:DATA_INICIAL) AND trunc(:DATA_FINAL) + 0.99999"),
         QStringLiteral(")T"),
-    });
+    };
+    MainTable.sql().setLines(lines);
     MainTable.paramByName(QStringLiteral("CODIGO_EMPRESA")).setDataType(db::FieldType::Float);
     for (const char* name : {"AGUARDANDO", "APROVADA", "NAO_APROVADA", "EM_COMPRA", "COMPRADA", "BAIXADA"})
         MainTable.paramByName(QString::fromLatin1(name)).setDataType(db::FieldType::String);
@@ -300,11 +306,21 @@ void TF_Solicitacao_Compra_Usuario::B_AlteraClick() {
 
 void TF_Solicitacao_Compra_Usuario::B_ExcluiClick() {
     TF_EntryGrid5::B_ExcluiClick();
-    editor_->ExcluiRegistro(MainTable);
+    try {
+        editor_->ExcluiRegistro(MainTable);
+    } catch (...) {
+        // A delete that failed or was refused put the request back: the commands follow the list.
+        Ativa_Desativa_Botoes();
+        throw;
+    }
 }
 
 void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVDblClick() {
-    B_Altera->click();
+    // An empty list has no request to open: editing it would insert one.
+    if (!MainTable.active() || MainTable.isEmpty()) return;
+    // The one action that stands for "&Altera" even while it is disabled: without the right to
+    // change, the editor opens view-only.
+    B_Altera->clickEvenWhenDisabled();
 }
 
 // ---------------------------------------------------------------- showing and querying

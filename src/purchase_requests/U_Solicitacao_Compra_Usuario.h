@@ -94,6 +94,9 @@ public:
     virtual void Legenda1Click();
 
 private:
+    // A request as the list shows it: the view's columns and the names beside its codes, without a
+    // WHERE part.
+    static QStringList requestRow();
     void buildMainStatement();
     void buildUpdateStatements();
     void buildCompanyList();

@@ -5,6 +5,7 @@
 
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/MessageDialog.h"
 #include "purchase_requests/U_Detalhe_Solicitacao_Compra_Usuario.h"
 #include "session/U_Funcoes.h"
@@ -69,6 +70,29 @@ void TF_Solicitacao_Compra_Usuario::buildUpdateStatements() {
         QStringLiteral(" WHERE ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO"),
         QStringLiteral("   AND NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO"),
     });
+    // Before a request is changed or deleted, inside the transaction: its row as stored now, locked,
+    // must still hold what the list read in the columns the change writes. The save rules keep the
+    // approval stored now and set the unit again, so those two are no change.
+    UPD_MainTable.lockSql.setLines({
+        QStringLiteral(
+            "SELECT /*PRG# 2076*/ CODIGO_OBJETO_CUSTO, CODIGO_MATERIAL, ANO_PROCESSO, NUMERO_PROCESSO, "
+            "DATA, QUANTIDADE,"),
+        QStringLiteral("       PREVISAO_ENTREGA, AUTORIZANTE, MARCA, CODIGO_USUARIO, TIPO, FORMA, "
+                       "CODIGO_OBJETO_CUSTO_ORCAMENTO,"),
+        QStringLiteral("       CODIGO_EMPENHO, OBSERVACAO, CODIGO_FUNCIONARIO, USO_INTERNO, CODIGO_EMPRESA, "
+                       "PRIORIDADE,"),
+        QStringLiteral("       CODIGO_ALMOXARIFADO, SEQUENCIAL_ORDEM_SERVICO"),
+        QStringLiteral("  FROM KELMO_MAT.SOLICITACAO_COMPRA"),
+        QStringLiteral(" WHERE ANO_SOLICITACAO = :OLD_ANO_SOLICITACAO"),
+        QStringLiteral("   AND NUMERO_SOLICITACAO = :OLD_NUMERO_SOLICITACAO"),
+        QStringLiteral("   FOR UPDATE"),
+    });
+    // Once written, the request's row is read again as the list shows it: what the database filled
+    // in or rounded, and the names beside its codes, as a new search would show them.
+    QStringList lerLinha = requestRow();
+    lerLinha << QStringLiteral(" WHERE S.ANO_SOLICITACAO = :ANO_SOLICITACAO")
+             << QStringLiteral("   AND S.NUMERO_SOLICITACAO = :NUMERO_SOLICITACAO");
+    UPD_MainTable.fetchRowSql.setLines(lerLinha);
 }
 // ---------------------------------------------------------------- request rules
 
@@ -143,7 +167,7 @@ namespace {
 // able to take it), then a silent abort.
 [[noreturn]] void stop(const QString& message, ui::MsgKind kind, QWidget* focus = nullptr) {
     ui::messageDlg(message, kind, ui::mbOK);
-    if (focus && focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
+    if (focus) ui::focusControl(focus);
     ui::abort();
 }
 
@@ -359,7 +383,7 @@ void TF_Solicitacao_Compra_Usuario::fillApproval(const Liberacao& liberacao) {
 
 // In the unified chart, an account that needs a cost object takes the user's own when none is given.
 void TF_Solicitacao_Compra_Usuario::fillCostObjectOfEmployee(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    if (editor.plano_contas_unificado != 1 || !editor.GroupBox1->isVisible()) return;
+    if (editor.plano_contas_unificado != 1 || !ui::isShown(editor.GroupBox1)) return;
     db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ cc.possui_centro_custo "),
@@ -385,7 +409,7 @@ void TF_Solicitacao_Compra_Usuario::fillCostObjectOfEmployee(TF_Detalhe_Solicita
 }
 
 void TF_Solicitacao_Compra_Usuario::checkCostObjectOfUser(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    if (campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").isNull() || !editor.GroupBox1->isVisible()) return;
+    if (campo("CODIGO_OBJETO_CUSTO_ORCAMENTO").isNull() || !ui::isShown(editor.GroupBox1)) return;
     db::Query q(db::kDataBase);
     q.sql().setLines({
         QStringLiteral("SELECT /*PRG# 2076*/ O.Codigo_Objeto_Custo "),
@@ -410,7 +434,7 @@ void TF_Solicitacao_Compra_Usuario::checkCostObjectOfUser(TF_Detalhe_Solicitacao
 // In the unified chart: the cost object the account allows, none for an account without one, and an
 // account visible to the financial module.
 void TF_Solicitacao_Compra_Usuario::checkAccount(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    if (editor.plano_contas_unificado != 1 || !editor.GroupBox1->isVisible()) return;
+    if (editor.plano_contas_unificado != 1 || !ui::isShown(editor.GroupBox1)) return;
     editor.verifica_conta_contabil(campo("CODIGO_EMPENHO").asFloat());
     db::Query& conta = editor.Q_ContaContabil;
     if (conta.fieldByName(QStringLiteral("possui_objeto_custo")).asFloat() >= 1) {
@@ -511,7 +535,7 @@ void TF_Solicitacao_Compra_Usuario::checkDates(TF_Detalhe_Solicitacao_Compra_Usu
 }
 
 void TF_Solicitacao_Compra_Usuario::checkRequired(TF_Detalhe_Solicitacao_Compra_Usuario& editor) {
-    if (editor.DBEdit14->text().isEmpty() && editor.GroupBox1->isVisible()) {
+    if (editor.DBEdit14->text().isEmpty() && ui::isShown(editor.GroupBox1)) {
         const QVariant unificado = session::BuscaConfig(QStringLiteral("plano_contas_unificado"));
         const bool contaContabil = !db::isNull(unificado) && db::variantToFloat(unificado) != 0;
         stop(contaContabil ? QStringLiteral("É necessário informar a Conta contábil!")

@@ -157,6 +157,36 @@ protected:
                     (1, 50))");
     }
 
+    // With savableRequests(): what a request of direct application needs to be saved, with the other
+    // materials' default units and the commitments and accounts of company 2.
+    void directApplications() {
+        exec(R"(INSERT INTO KELMO_MAT.IDENTIFICACAO (CODIGO_IDENTIFICACAO, DESCRICAO, CONFIRMA, COMPRA) VALUES
+                    (3, 'Compra confirmada', 1, 1);
+                INSERT INTO KELMO_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,
+                       UNIDADE_DEFAULT) VALUES (102, 'UN', 1, 1), (103, 'UN', 1, 1), (107, 'UN', 1, 1);
+                INSERT INTO KELMO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES
+                    (51, 'Manutenção'), (52, 'Diretoria');
+                INSERT INTO KELMO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES
+                    (3102, 'Manutenção predial', 1, 1), (3104, 'Não financeiro', 1, 0);
+                INSERT INTO KELMO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO,
+                       DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES
+                    (2, 2, 3102, '3.1.02', 'Manutenção predial', 1),
+                    (4, 2, 3104, '3.1.04', 'Não financeiro', 1);
+                INSERT INTO KELMO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES
+                    (2, 50), (2, 51), (4, 50))");
+    }
+
+    // Fills a valid request of direct application into the editor's record, as the user would have
+    // left it, the focus on the brand (no code field to leave).
+    void fillDirectApplication(Editor* e) {
+        field("TIPO").setAsInteger(2);
+        field("CODIGO_ALMOXARIFADO").setAsInteger(10);
+        field("CODIGO_MATERIAL").setAsInteger(102);
+        field("QUANTIDADE").setAsFloat(2);
+        field("CODIGO_EMPENHO").setAsInteger(3102);
+        testsupport::focus(e->DBEdit5);
+    }
+
     static void enter(QLineEdit* edit, const QString& text, QWidget* next) {
         testsupport::retype(edit, text);
         if (text.isEmpty()) QTest::keyClick(edit, Qt::Key_Backspace);

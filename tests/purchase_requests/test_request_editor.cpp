@@ -464,17 +464,3 @@ TEST_F(RequestEditor, TwoModelessBrowsersEachEditTheirOwnList) {
 
 }  // namespace
 
-TEST_F(RequestEditor, ZZProbeTwoBlockedMaterialsWithTab) {
-    DialogAnswerer answers;
-    whenEditorShows(answers, [&](Editor* e) {
-        for (const char* m : {"101", "106"}) {
-            testsupport::retype(e->DBEdit2, m);
-            press(e, Qt::Key_Tab);
-            EXPECT_EQ(e->focusWidget(), e->DBEdit2) << m;
-        }
-    });
-    const char* blocked = "Não é possível realizar esta operação com um material bloqueado !";
-    answers.answer(blocked, ui::MsgKind::Error, "OK").answer(blocked, ui::MsgKind::Error, "OK");
-    browser()->B_Novo->click();
-    EXPECT_TRUE(answers.done());
-}

@@ -15,34 +15,41 @@ protected:
     void SetUp() override {
         RequestEditorTest::SetUp();
         savableRequests();
-        exec(R"(INSERT INTO KELMO_MAT.IDENTIFICACAO (CODIGO_IDENTIFICACAO, DESCRICAO, CONFIRMA, COMPRA) VALUES
-                    (3, 'Compra confirmada', 1, 1);
-                INSERT INTO KELMO_MAT.CONVERSAO_UNIDADE (CODIGO_MATERIAL, UNIDADE_MEDIDA_CONVERSAO, FATOR_CONVERSAO,
-                       UNIDADE_DEFAULT) VALUES (102, 'UN', 1, 1), (103, 'UN', 1, 1), (107, 'UN', 1, 1);
-                INSERT INTO KELMO_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO) VALUES
-                    (51, 'Manutenção'), (52, 'Diretoria');
-                INSERT INTO KELMO_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, TIPO_EMPENHO_FINANCEIRO) VALUES
-                    (3102, 'Manutenção predial', 1, 1), (3104, 'Não financeiro', 1, 0);
-                INSERT INTO KELMO_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO,
-                       DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES
-                    (2, 2, 3102, '3.1.02', 'Manutenção predial', 1),
-                    (4, 2, 3104, '3.1.04', 'Não financeiro', 1);
-                INSERT INTO KELMO_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES
-                    (2, 50), (2, 51), (4, 50))");
-    }
-
-    // Fills a valid request of direct application into the editor's record, as the user would have
-    // left it, the focus on the brand (no code field to leave).
-    void fillDirectApplication(Editor* e) {
-        field("TIPO").setAsInteger(2);
-        field("CODIGO_ALMOXARIFADO").setAsInteger(10);
-        field("CODIGO_MATERIAL").setAsInteger(102);
-        field("QUANTIDADE").setAsFloat(2);
-        field("CODIGO_EMPENHO").setAsInteger(3102);
-        focus(e->DBEdit5);
+        directApplications();
     }
 
     int requests() { return value("SELECT COUNT(*) FROM KELMO_MAT.SOLICITACAO_COMPRA").toInt(); }
+
+    // The two ways a new request is saved: Ctrl+S with the page "Geral" current, and "+" of the page
+    // "Anexos", which saves the request before it asks for a file (cancelled here).
+    enum class SavePath { CtrlSOnGeral, AddOnAnexos };
+    static const char* name(SavePath path) {
+        return path == SavePath::CtrlSOnGeral ? "Ctrl+S on Geral" : "+ on Anexos";
+    }
+    // Saves by `path`; returns the control that had the focus just before.
+    static QWidget* save(Editor* e, SavePath path) {
+        if (path == SavePath::AddOnAnexos) {
+            e->OD_Anexos = [] { return QString(); };
+            e->PageControl1->setCurrentWidget(e->Anexos);
+            QApplication::processEvents();
+        }
+        QWidget* before = e->focusWidget();
+        if (path == SavePath::CtrlSOnGeral)
+            press(e, Qt::Key_S, Qt::ControlModifier);
+        else
+            QTest::mouseClick(e->B_AdicionaAnexo, Qt::LeftButton);
+        return before;
+    }
+    // After a refusal: the control named has the focus, on its page; without one the focus stayed.
+    static void expectFocus(Editor* e, const char* focused, QWidget* before) {
+        if (!*focused) {
+            EXPECT_EQ(e->focusWidget(), before);
+            return;
+        }
+        ASSERT_NE(e->focusWidget(), nullptr);
+        EXPECT_EQ(e->focusWidget()->objectName(), QString::fromLatin1(focused));
+        EXPECT_EQ(e->PageControl1->currentWidget(), e->TabSheet1);
+    }
     QVariant stored(const char* column, int numero) {
         return value(
             QStringLiteral("SELECT %1 FROM KELMO_MAT.SOLICITACAO_COMPRA WHERE NUMERO_SOLICITACAO = :n")
@@ -61,7 +68,7 @@ TEST_F(SaveRules, EachRuleRefusesWithItsMessageFocusesItsFieldAndSavesNothing) {
         std::function<void(SaveRules&)> change;
         QString message;
         ui::MsgKind kind;
-        const char* focused;  // the control focused after the refusal; empty: not moved
+        const char* focused;  // the control focused after the refusal; empty: the focus stays
     };
     auto set = [](const char* name, QVariant v) {
         return [name, v](SaveRules& t) { t.field(name).setValue(v); };
@@ -75,7 +82,7 @@ TEST_F(SaveRules, EachRuleRefusesWithItsMessageFocusesItsFieldAndSavesNothing) {
          "UPDATE KELMO.CONFIG_KELMO SET UTILIZA_BAIXA_SOLICIT_COMPRA = 0", set("CODIGO_ALMOXARIFADO", 11),
          "Material não pertence ao almoxarifado informado, verifique!", ui::MsgKind::Information, "DBEdit2"},
         {"warehouse of another company", "", "", set("CODIGO_EMPRESA", 1),
-         "O Almoxarifado deve pertencer a Empresa selecionada !", ui::MsgKind::Error, "DBEdit5"},
+         "O Almoxarifado deve pertencer a Empresa selecionada !", ui::MsgKind::Error, ""},
         {"blocked material",
          "INSERT INTO KELMO_MAT.HISTORICO_BLOQUEIO_MATERIAL (ID_HISTORICO_BLOQUEIO_MATERIAL, "
          "CODIGO_MATERIAL, DATA, TIPO) VALUES (9, 102, SYSDATE, 'B')",
@@ -147,23 +154,24 @@ TEST_F(SaveRules, EachRuleRefusesWithItsMessageFocusesItsFieldAndSavesNothing) {
          ui::MsgKind::Warning, "AdrockDBDateTimeEdit2"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (*c.setup) exec(c.setup);
-        DialogAnswerer answers;
-        whenEditorShows(answers, [&](Editor* e) {
-            fillDirectApplication(e);
-            if (c.change) c.change(*this);
-            press(e, Qt::Key_S, Qt::ControlModifier);
-            EXPECT_TRUE(e->isVisible());
-            EXPECT_EQ(browser()->MainTable.state(), db::DatasetState::Insert);
-            EXPECT_EQ(e->focusWidget()->objectName(),
-                      QString::fromLatin1(*c.focused ? c.focused : "DBEdit5"));
-        });
-        answers.answer(c.message, c.kind, "OK");
-        browser()->B_Novo->click();
-        EXPECT_TRUE(answers.done());
-        EXPECT_EQ(requests(), 0);
-        if (*c.undo) exec(c.undo);
+        for (const SavePath path : {SavePath::CtrlSOnGeral, SavePath::AddOnAnexos}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name(path));
+            if (*c.setup) exec(c.setup);
+            DialogAnswerer answers;
+            whenEditorShows(answers, [&](Editor* e) {
+                fillDirectApplication(e);
+                if (c.change) c.change(*this);
+                QWidget* before = save(e, path);
+                EXPECT_TRUE(e->isVisible());
+                EXPECT_EQ(browser()->MainTable.state(), db::DatasetState::Insert);
+                expectFocus(e, c.focused, before);
+            });
+            answers.answer(c.message, c.kind, "OK");
+            browser()->B_Novo->click();
+            EXPECT_TRUE(answers.done());
+            EXPECT_EQ(requests(), 0);
+            if (*c.undo) exec(c.undo);
+        }
     }
 }
 
@@ -194,23 +202,25 @@ TEST_F(SaveRules, TheUnifiedChartChecksTheCostObjectAndTheAccountOfTheFinancialM
         {"no account", "", QVariant(), 50, "É necessário informar a Conta contábil!", "DBEdit14"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         if (*c.setup) exec(c.setup);
-        DialogAnswerer answers;
-        whenEditorShows(answers, [&](Editor* e) {
-            QTest::mouseClick(e->AdrockDBRadioGroup1->findChild<QRadioButton*>("AdrockDBRadioGroup1_1"),
-                              Qt::LeftButton);
-            fillDirectApplication(e);
-            field("CODIGO_EMPENHO").setValue(c.empenho);
-            field("CODIGO_OBJETO_CUSTO_ORCAMENTO").setValue(c.objeto);
-            press(e, Qt::Key_S, Qt::ControlModifier);
-            EXPECT_TRUE(e->isVisible());
-            EXPECT_EQ(e->focusWidget()->objectName(), QString::fromLatin1(c.focused));
-        });
-        answers.answer(c.message, ui::MsgKind::Error, "OK");
-        browser()->B_Novo->click();
-        EXPECT_TRUE(answers.done());
-        EXPECT_EQ(requests(), 0);
+        for (const SavePath path : {SavePath::CtrlSOnGeral, SavePath::AddOnAnexos}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name(path));
+            DialogAnswerer answers;
+            whenEditorShows(answers, [&](Editor* e) {
+                QTest::mouseClick(e->AdrockDBRadioGroup1->findChild<QRadioButton*>("AdrockDBRadioGroup1_1"),
+                                  Qt::LeftButton);
+                fillDirectApplication(e);
+                field("CODIGO_EMPENHO").setValue(c.empenho);
+                field("CODIGO_OBJETO_CUSTO_ORCAMENTO").setValue(c.objeto);
+                QWidget* before = save(e, path);
+                EXPECT_TRUE(e->isVisible());
+                expectFocus(e, c.focused, before);
+            });
+            answers.answer(c.message, ui::MsgKind::Error, "OK");
+            browser()->B_Novo->click();
+            EXPECT_TRUE(answers.done());
+            EXPECT_EQ(requests(), 0);
+        }
     }
 }
 

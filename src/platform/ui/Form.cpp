@@ -1,6 +1,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlFocus.h"
 #include "platform/ui/Menu.h"
 
 #include <QApplication>
@@ -198,11 +199,14 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
+    const bool wasActive = isActiveWindow();
     takeActivation();
     if (type != QEvent::KeyPress) return false;
-    // Keys travel up to the parents when a child ignores them; serve each key once, at its target.
+    // Keys travel up to the parents when a child ignores them; serve each key once, at its target: the
+    // focused control, or the window when none has the focus (as when it was not active yet).
     QWidget* focus = QApplication::focusWidget();
-    if (w != (focus && focus->window() == this ? focus : this)) return false;
+    const bool atTarget = w == (focus && focus->window() == this ? focus : this) || (!wasActive && w == this);
+    if (!atTarget) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     return dispatchKey(w, key->key(), key->modifiers(), key->text());
 }
@@ -256,7 +260,7 @@ void Form::focusChanged(QWidget* old, QWidget* now) {
     QPointer<QWidget> left(control);
     inExit_ = true;
     const bool ok = Application::instance().guard([&] { leaveControl(control); });
-    if (!ok && left && left->isVisible() && left->isEnabled()) left->setFocus(Qt::OtherFocusReason);
+    if (!ok && left) focusControl(left);
     inExit_ = false;
 }
 

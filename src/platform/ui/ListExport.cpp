@@ -90,13 +90,33 @@ bool looksLikeFormula(const QString& text) {
     if (text.isEmpty()) return false;
     const QChar first = text.front();
     return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-           first == QLatin1Char('@');
+           first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
 }
 
 namespace {
 
-bool isText(db::FieldType type) {
-    return type != db::FieldType::Integer && type != db::FieldType::Float && type != db::FieldType::DateTime;
+// A value a spreadsheet must be kept from reading as a formula: a text (whatever its column's type
+// says) that starts like one. Numbers and dates go out as such, a negative number among them.
+bool formulaText(const QVariant& value, const QString& text) {
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return false;
+        default:
+            return looksLikeFormula(text);
+    }
+}
+
+// The text of a cell for a plain-text output, marked as text with a leading apostrophe when a
+// spreadsheet would read it as a formula.
+QString guardedText(ListRows& rows, int column) {
+    const QString text = rows.text(column);
+    return formulaText(rows.value(column), text) ? QLatin1Char('\'') + text : text;
 }
 
 // Quoted when it holds the separator, a quote or a line break; inner quotes doubled.
@@ -113,12 +133,6 @@ QString quoted(const QString& value, QChar separator) {
 constexpr int kProgressStep = 256;
 
 // ---------------------------------------------------------------- CSV
-
-QString csvValue(ListRows& rows, int column) {
-    if (!isText(rows.columns()[size_t(column)].type)) return rows.text(column);
-    const QString text = rows.text(column);
-    return looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
-}
 
 void writeLine(QSaveFile& out, QStringList& values, QChar separator) {
     for (QString& v : values) v = quoted(v, separator);
@@ -137,7 +151,7 @@ bool writeCsv(ListRows& rows, QSaveFile& out, const ExportProgress& progress) {
     int written = 0;
     while (rows.next()) {
         values.clear();
-        for (int c = 0; c < int(columns.size()); ++c) values << csvValue(rows, c);
+        for (int c = 0; c < int(columns.size()); ++c) values << guardedText(rows, c);
         writeLine(out, values, separator);
         if (++written % kProgressStep == 0 && progress && !progress(written, rows.count())) return false;
     }
@@ -197,9 +211,8 @@ ClipboardList clipboardList(ListRows& rows) {
         list.html += QLatin1String("<tr>");
         for (int c = 0; c < int(columns.size()); ++c) {
             const QString text = rows.text(c);
-            line << clipboardText(text);
-            list.html += htmlCell(QStringLiteral("td"), text,
-                                  isText(columns[size_t(c)].type) && looksLikeFormula(text));
+            line << clipboardText(guardedText(rows, c));
+            list.html += htmlCell(QStringLiteral("td"), text, formulaText(rows.value(c), text));
         }
         list.text += line.join(QLatin1Char('\t')) + QLatin1String("\r\n");
         list.html += QLatin1String("</tr>\n");

@@ -76,19 +76,23 @@ using ExportProgress = std::function<bool(int written, int count)>;
 // frozen, column widths from the list) or CSV (UTF-8 with a byte-order mark, ';' between values when
 // the decimal separator is ',', quoted as RFC 4180 says). The file is written under another name
 // beside its target and takes the target's name only when complete. Returns false when the progress
-// cancelled (nothing is left behind); raises ui::Error when the file cannot be written.
+// cancelled (nothing is left behind); raises ui::Error when the file cannot be written. A text value
+// that a spreadsheet would read as a formula goes out as text, whatever its column's type.
 bool exportList(ListRows& rows, const QString& path, ExportFormat format,
                 const ExportProgress& progress = {});
 
 // A list as the clipboard takes it: a header line, then each row, values tab-separated as displayed
-// and lines ended by CRLF; and the same as an HTML table for spreadsheets.
+// and lines ended by CRLF; and the same as an HTML table for spreadsheets. A text value that a
+// spreadsheet would read as a formula is kept a text: an apostrophe before it in the plain text (as
+// in CSV), the text format on its HTML cell.
 struct ClipboardList {
     QString text;
     QString html;
 };
 ClipboardList clipboardList(ListRows& rows);
 
-// A text that a spreadsheet would take for a formula ("=", "+", "-" or "@" first).
+// A text that a spreadsheet would take for a formula ("=", "+", "-", "@", a tab or a carriage return
+// first).
 bool looksLikeFormula(const QString& text);
 
 }  // namespace ui

@@ -23,7 +23,7 @@ MenuItem::MenuItem(const QString& name, const QString& caption, const QKeySequen
 }
 
 void MenuItem::click() {
-    if (onClick) onClick();
+    if (isEnabled() && onClick) onClick();
 }
 
 bool MenuItem::handleShortcut(const QKeySequence& keys) {
@@ -32,7 +32,9 @@ bool MenuItem::handleShortcut(const QKeySequence& keys) {
     return true;
 }
 
-PopupMenu::PopupMenu(const QString& name, QWidget* parent) : QMenu(parent) { setObjectName(name); }
+PopupMenu::PopupMenu(const QString& name, QWidget* parent) : QMenu(parent) {
+    setObjectName(name);
+}
 
 MenuItem* PopupMenu::addItem(const QString& name, const QString& caption, const QKeySequence& shortcut,
                              std::function<void()> handler) {
@@ -74,9 +76,10 @@ void setPopupMenu(QWidget* widget, PopupMenu* menu) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::disconnect(widget, &QWidget::customContextMenuRequested, nullptr, nullptr);
         QPointer<PopupMenu> guardMenu(menu);
-        QObject::connect(widget, &QWidget::customContextMenuRequested, widget, [widget, guardMenu](const QPoint& at) {
-            if (guardMenu) guardMenu->popup(widget->mapToGlobal(at));
-        });
+        QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                         [widget, guardMenu](const QPoint& at) {
+                             if (guardMenu) guardMenu->popup(widget->mapToGlobal(at));
+                         });
     } else {
         widget->setContextMenuPolicy(Qt::DefaultContextMenu);
     }

@@ -9,7 +9,8 @@
 namespace ui {
 
 // A menu item with a handler. Choosing it runs the handler inside the application's guard;
-// click() runs it directly, so an abort or error travels on to the caller.
+// click() runs it directly, so an abort or error travels on to the caller. A disabled item is not
+// chosen: click() then does nothing.
 class MenuItem : public QAction {
     Q_OBJECT
 public:

@@ -21,6 +21,10 @@ ToolButton::ToolButton(const QString& name, const QString& caption, QWidget* par
 }
 
 void ToolButton::click() {
+    if (isEnabled()) clickEvenWhenDisabled();
+}
+
+void ToolButton::clickEvenWhenDisabled() {
     if (onClick) onClick();
 }
 
@@ -99,6 +103,8 @@ QWidget* ToolPanel::addDivider(const QString& name) {
     return d;
 }
 
-ToolButton* ToolPanel::button(const QString& name) const { return toolBar_->findChild<ToolButton*>(name); }
+ToolButton* ToolPanel::button(const QString& name) const {
+    return toolBar_->findChild<ToolButton*>(name);
+}
 
 }  // namespace ui

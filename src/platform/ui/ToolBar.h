@@ -11,7 +11,9 @@ namespace ui {
 
 // A flat tool button: caption under its picture, never takes the focus, hint shown as tooltip
 // or not. A user's click runs the handler inside the application's guard; click() runs it
-// directly (also while the button is disabled), so an abort or error reaches the caller.
+// directly, so an abort or error reaches the caller. A disabled button's command is not to be
+// given: click() then does nothing, as the user's click, and its menu item and shortcut, which
+// click the button, do nothing either.
 class ToolButton : public QToolButton {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
 
     std::function<void()> onClick;
     void click();
+    // Runs the handler even while the button is disabled: for the rare action that stands for the
+    // button whatever its state (a double click on a list that opens the record view-only).
+    void clickEvenWhenDisabled();
 
     const QString& hint() const { return hint_; }
     void setHint(const QString& hint, bool shown);
@@ -37,7 +42,8 @@ private:
 class ToolPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit ToolPanel(QWidget* parent, int height = 37, const QString& name = QStringLiteral("Panel_ToolBar"));
+    explicit ToolPanel(QWidget* parent, int height = 37,
+                       const QString& name = QStringLiteral("Panel_ToolBar"));
 
     // Lays `form` out as a column without margins and puts a new panel across its top; the form's
     // other parts go below it in that column (the form's layout()).

@@ -131,7 +131,7 @@ TEST_F(ListExportTest, WithOneRowSelectedCtrlCCopiesTheCurrentRowAndMarksAFormul
     clickRow(2);
     view->copySelectedRows();
     const QMimeData* copied = QApplication::clipboard()->mimeData();
-    EXPECT_EQ(copied->text(), "Nome\tValor\tData\r\n=SOMA(A1)\t-7,00\t\r\n");
+    EXPECT_EQ(copied->text(), "Nome\tValor\tData\r\n'=SOMA(A1)\t-7,00\t\r\n");
     EXPECT_TRUE(copied->html().contains(
         "<td style=\"mso-number-format:'\\@'\">=SOMA(A1)</td><td>-7,00</td><td></td>"))
         << copied->html().toStdString();
@@ -234,6 +234,66 @@ TEST_F(ListExportTest, CsvIsUtf8WithAByteOrderMarkQuotedAsRfc4180WithTheSeparato
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
         EXPECT_EQ(csv.readAll(), QByteArray(c.bytes));
     }
+}
+
+// ---------------------------------------------------------------- formulas
+
+// Every text that a spreadsheet would read as a formula goes out as text in the four outputs, by what
+// the value holds: also a text stored in a column typed as a number; a number, negative or not, stays
+// a number.
+TEST_F(ListExportTest, AFormulaLikeTextGoesOutAsTextInEveryOutputWhateverItsColumnsType) {
+    const char* leads[] = {"=", "+", "-", "@", "\t", "\r"};
+    QString inserts;
+    int id = 10;
+    for (const char* lead : leads) {
+        const QString text = QString::fromLatin1(lead) + QStringLiteral("1+1");
+        inserts +=
+            QStringLiteral("INSERT INTO \"KELMO.PEDIDO\" VALUES (%1, '%2', '%2', NULL);").arg(id++).arg(text);
+    }
+    exec(("DELETE FROM \"KELMO.PEDIDO\"; " + inserts.toStdString() +
+          "INSERT INTO \"KELMO.PEDIDO\" VALUES (20, 'Prego', -3, NULL);")
+             .c_str());
+    show();
+    orders->fieldByName("VALOR").setDisplayFormat(QString());  // a pattern takes numbers only
+    GridRows all(*view, GridRows::Which::All);
+    ASSERT_TRUE(exportList(all, file("f.csv"), ExportFormat::Csv));
+    GridRows again(*view, GridRows::Which::All);
+    ASSERT_TRUE(exportList(again, file("f.xlsx"), ExportFormat::Xlsx));
+    GridRows copied(*view, GridRows::Which::All);
+    const ClipboardList clip = clipboardList(copied);
+    QFile csvFile(file("f.csv"));
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly));
+    const QString csv = QString::fromUtf8(csvFile.readAll());
+    const Workbook book(file("f.xlsx"));
+
+    int row = 2;
+    for (const char* lead : leads) {
+        const QString text = QString::fromLatin1(lead) + QStringLiteral("1+1");
+        SCOPED_TRACE(text.toStdString());
+        for (const char* column : {"A", "B"}) {  // the text column, the number-typed one
+            const QString ref = QString::fromLatin1(column) + QString::number(row);
+            EXPECT_EQ(book.cell(ref).type, "inlineStr") << ref.toStdString();
+            EXPECT_EQ(book.format(ref), "builtin 49") << ref.toStdString();
+        }
+        const QString guarded = QLatin1Char('\'') + text;
+        const QString csvText =
+            text.contains(QLatin1Char('\r')) ? QLatin1Char('"') + guarded + QLatin1Char('"') : guarded;
+        EXPECT_TRUE(csv.contains(csvText + QLatin1Char(';') + csvText + QLatin1Char(';')));
+        const QString clipText = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
+                                     ? QLatin1Char('"') + guarded + QLatin1Char('"')
+                                     : guarded;
+        EXPECT_TRUE(clip.text.contains(clipText + QLatin1Char('\t') + clipText + QLatin1Char('\t')));
+        QString html = text.toHtmlEscaped();
+        html.replace(QLatin1String("\r"), QLatin1String("<br style=\"mso-data-placement:same-cell\">"));
+        const QString cell =
+            QStringLiteral("<td style=\"mso-number-format:'\\@'\">") + html + QStringLiteral("</td>");
+        EXPECT_EQ(clip.html.count(cell), 2) << clip.html.toStdString();
+        ++row;
+    }
+    EXPECT_EQ(book.cell("B8").value.toDouble(), -3);  // a number stays one
+    EXPECT_TRUE(csv.contains(QStringLiteral("Prego;-3;"))) << csv.toStdString();
+    EXPECT_TRUE(clip.text.contains(QStringLiteral("Prego\t-3\t")));
+    EXPECT_TRUE(clip.html.contains(QStringLiteral("<td>Prego</td><td>-3</td>")));
 }
 
 // ---------------------------------------------------------------- long lists, cancel and failure

@@ -39,10 +39,9 @@ TEST(Guard, AbortIsSilentOtherErrorsReachTheHandlerAndClicksLetThemThrough) {
         ++runs;
         throw ui::Error("Quantidade inválida");
     };
-    button.setEnabled(false);
     // A handler that clicks another lets the error travel on to its own guard, once.
     EXPECT_FALSE(app.guard([&] { button.click(); }));
-    EXPECT_EQ(runs, 1);  // runs although the button is disabled
+    EXPECT_EQ(runs, 1);
     EXPECT_EQ(spy.messages, QStringList{"Quantidade inválida"});
 
     bool after = false;
@@ -56,6 +55,14 @@ TEST(Guard, AbortIsSilentOtherErrorsReachTheHandlerAndClicksLetThemThrough) {
     }));
     EXPECT_TRUE(after);
     EXPECT_EQ(spy.messages.size(), 1);
+
+    // A disabled button's command is not given by a click (its menu item's and shortcut's included);
+    // only the action that stands for the button whatever its state runs it.
+    button.setEnabled(false);
+    EXPECT_TRUE(app.guard([&] { button.click(); }));
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(app.guard([&] { button.clickEvenWhenDisabled(); }));
+    EXPECT_EQ(runs, 3);
 }
 
 // A small window: two edits bound to a table row, a tool button and menus.
