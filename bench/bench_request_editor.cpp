@@ -293,7 +293,25 @@ void BM_OpenEditor(benchmark::State& state) {
     report(state, "open", p);
 }
 
-// What "Grava" does; the change before it is the user's and falls outside the measured time.
+// The engine's path writes a brand of its own into the request our path saves; what our path read
+// back goes back into the row before our next save, whose check would otherwise find the request
+// changed by another user.
+void putBackOurBrand() {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(host->handle,
+                       "UPDATE \"KELMO_MAT.SOLICITACAO_COMPRA\" SET MARCA = ?1 WHERE ANO_SOLICITACAO = ?2 AND "
+                       "NUMERO_SOLICITACAO = ?3",
+                       -1, &st, nullptr);
+    const QByteArray marca = field("MARCA").asString().toUtf8();
+    sqlite3_bind_text(st, 1, marca.constData(), int(marca.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st, 2, field("ANO_SOLICITACAO").asInteger());
+    sqlite3_bind_int64(st, 3, field("NUMERO_SOLICITACAO").asInteger());
+    if (sqlite3_step(st) != SQLITE_DONE) benchFail("brand", QString::fromUtf8(sqlite3_errmsg(host->handle)));
+    sqlite3_finalize(st);
+}
+
+// What "Grava" does, the request's row read again under a lock before and read back after; the
+// change before it is the user's and falls outside the measured time.
 void BM_Save(benchmark::State& state) {
     Paired p;
     for (auto _ : state) {
@@ -307,6 +325,9 @@ void BM_Save(benchmark::State& state) {
         p.ours += t1 - t0;
         p.engine += threadSeconds() - t1;
         ++p.iterations;
+        state.PauseTiming();
+        putBackOurBrand();
+        state.ResumeTiming();
     }
     report(state, "save", p);
 }

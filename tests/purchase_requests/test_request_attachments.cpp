@@ -179,6 +179,31 @@ TEST_F(RequestAttachments, APickedFileThatIsGoneOrNoFileAddsNothing) {
     EXPECT_TRUE(escolhas.isEmpty());
 }
 
+// A file that could not be stored still leaves the list read again: what another session added
+// meanwhile shows, and the error is reported.
+TEST_F(RequestAttachments, AFailedAddReadsTheListAgainAndReportsTheError) {
+    addRequest(5);
+    guardaAnexo(1, 5, "foto.jpg", "x");
+    const QString outra = openOther("ANA");
+    escolhas << arquivo(QStringLiteral("cotacao.pdf"), "y");
+    altera(5, [&](Editor* e) {
+        // Another session takes the key the add will draw: its insert fails on the key.
+        const int proximo =
+            value("SELECT KELMO_MAT.SQ_SOLICITACAO_COMPRA_ANEXOS.NEXTVAL FROM DUAL").toInt() + 1;
+        db::Query q(outra);
+        q.sql().setText(
+            "INSERT INTO KELMO_MAT.SOLICITACAO_COMPRA_ANEXOS (ID_SOLICITACAO_COMPRA_ANEXOS, ANO_SOLICITACAO, "
+            "NUMERO_SOLICITACAO, NOME_ARQUIVO) VALUES (:id, 2024, 5, 'planta.pdf')");
+        q.paramByName("id").setAsInteger(proximo);
+        q.execSQL();
+        QTest::mouseClick(e->B_AdicionaAnexo, Qt::LeftButton);
+        EXPECT_EQ(e->cxGrid5DBTableView1->rowCount(), 2);
+    });
+    EXPECT_EQ(errors.size(), 1);
+    errors.clear();
+    EXPECT_EQ(anexos(5), 2);
+}
+
 // ---------------------------------------------------------------- writing the list
 
 TEST_F(RequestAttachments, TheFlagIsStoredAtOnceAndADescriptionWhenItsRowIsLeftOrTheEditorCloses) {

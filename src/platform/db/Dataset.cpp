@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace db {
 
@@ -657,15 +658,23 @@ void Dataset::applyUpdates() {
 }
 
 void Dataset::commitUpdates() {
-    std::vector<int> readBack;  // rows that now hold values read back from the database
+    std::vector<int> readBack;  // rows that now hold other values, read back from the database
+    RowBuilder shown;
     for (size_t row = 0; row < rows_.size(); ++row) {
         Slot& slot = rows_[row];
         if (slot.change < 0) continue;
         const Change& c = changes_[size_t(slot.change)];
         const std::vector<QVariant>& values = c.stored.empty() ? c.values : c.stored;
-        if (!c.stored.empty() && c.stored != c.values) readBack.push_back(int(row));
         builder_.clear();
         for (size_t i = 0; i < fields_.size(); ++i) builder_.addVariant(values[i], fields_[i]->dataType());
+        if (!c.stored.empty()) {
+            // Compared as the fields keep them: a number read back as another type is the same value.
+            shown.clear();
+            for (size_t i = 0; i < fields_.size(); ++i) shown.addVariant(c.values[i], fields_[i]->dataType());
+            if (shown.size() != builder_.size() ||
+                std::memcmp(shown.data(), builder_.data(), shown.size()) != 0)
+                readBack.push_back(int(row));
+        }
         slot.data = arena_.commit(builder_.size());
         slot.change = -1;
     }

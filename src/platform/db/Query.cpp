@@ -6,7 +6,9 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -189,17 +191,6 @@ RecordParameter recordParameter(const Dataset& dataset, const QString& name) {
     return {*f, old && f->fieldName().compare(name, Qt::CaseInsensitive) != 0};
 }
 
-// A statement that reads the row of a record, its parameters bound as an update statement's.
-void bindRecord(Query& q, const Dataset& dataset, const std::vector<QVariant>& values,
-                const std::vector<QVariant>& oldValues) {
-    for (int p = 0; p < q.params().count(); ++p) {
-        Param& param = q.params().at(p);
-        const RecordParameter r = recordParameter(dataset, param.name());
-        param.setDataType(r.field.dataType());
-        param.setValue((r.old ? oldValues : values)[size_t(r.field.index())]);
-    }
-}
-
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::Int:
@@ -238,17 +229,54 @@ bool sameStoredValue(const QVariant& stored, const QVariant& known) {
     return stored.toString() == known.toString();
 }
 
-}  // namespace
-
-void runUpdateStatement(Database& db, const QString& text, const Dataset& dataset,
-                        const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues) {
-    if (onlyComments(text)) return;
+// A statement about a record, its parameters bound as an update statement's.
+std::unique_ptr<Statement> prepareForRecord(Database& db, const QString& text, const Dataset& dataset,
+                                            const std::vector<QVariant>& values,
+                                            const std::vector<QVariant>& oldValues) {
     std::unique_ptr<Statement> st = db.connection().prepare(text);
     for (const QString& name : st->parameterNames()) {
         const RecordParameter r = recordParameter(dataset, name);
         const size_t i = size_t(r.field.index());
         st->bind(name, r.old ? oldValues[i] : values[i], r.field.dataType());
     }
+    return st;
+}
+
+// A value of the record's row as a statement reads it, for the field of the column's name.
+struct StoredValue {
+    size_t field;
+    QVariant value;
+};
+
+// The first row of a statement that reads a record's row: the columns that name a field of the
+// dataset, with their values; nothing without a row.
+std::optional<std::vector<StoredValue>> recordRow(Database& db, const QString& text, const Dataset& dataset,
+                                                  const std::vector<QVariant>& values,
+                                                  const std::vector<QVariant>& oldValues) {
+    const std::unique_ptr<Statement> st = prepareForRecord(db, text, dataset, values, oldValues);
+    db.beforeStatement(*st, nullptr);
+    st->execute();
+    RowBuilder row;
+    const bool found = st->fetch(row);
+    std::vector<StoredValue> stored;
+    const uint8_t* cell = row.data();
+    for (int c = 0; found && c < st->columnCount(); ++c) {
+        const ColumnInfo column = st->column(c);
+        QVariant value = RowReader::value(cell, column.type, cell);
+        if (const Field* f = dataset.findField(column.name))
+            stored.push_back({size_t(f->index()), std::move(value)});
+    }
+    st->reset();
+    if (!found) return std::nullopt;
+    return stored;
+}
+
+}  // namespace
+
+void runUpdateStatement(Database& db, const QString& text, const Dataset& dataset,
+                        const std::vector<QVariant>& values, const std::vector<QVariant>& oldValues) {
+    if (onlyComments(text)) return;
+    std::unique_ptr<Statement> st = prepareForRecord(db, text, dataset, values, oldValues);
     // The dataset itself is read to its end too: a list still being read must not meet the row
     // written under it.
     db.beforeStatement(*st, nullptr);
@@ -355,34 +383,22 @@ std::vector<QVariant> Query::applyChange(UpdateStatus kind, const std::vector<QV
 
 void Query::checkRowAsRead(const QString& lockSql, const std::vector<QVariant>& oldValues) {
     if (onlyComments(lockSql)) return;
-    Query row(databaseName_);
-    row.sql().setText(lockSql);
-    bindRecord(row, *this, oldValues, oldValues);
-    row.open();
-    const auto changed = [this] {
-        return RecordChangedError(
+    const auto row = recordRow(database(), lockSql, *this, oldValues, oldValues);
+    const bool same = row && std::all_of(row->begin(), row->end(), [&](const StoredValue& v) {
+                          return sameStoredValue(v.value, oldValues[v.field]);
+                      });
+    if (!same)
+        throw RecordChangedError(
             QStringLiteral("The record of %1 was changed or deleted by another user since it was read")
                 .arg(objectName));
-    };
-    if (row.isEmpty()) throw changed();
-    for (int c = 0; c < row.fieldCount(); ++c) {
-        const Field& stored = row.field(c);
-        const Field* f = findField(stored.fieldName());
-        if (f && !sameStoredValue(stored.value(), oldValues[size_t(f->index())])) throw changed();
-    }
 }
 
 std::vector<QVariant> Query::rowAsStored(const QString& fetchSql, const std::vector<QVariant>& values) {
     if (onlyComments(fetchSql)) return {};
-    Query row(databaseName_);
-    row.sql().setText(fetchSql);
-    bindRecord(row, *this, values, values);
-    row.open();
-    if (row.isEmpty()) return {};
+    const auto row = recordRow(database(), fetchSql, *this, values, values);
+    if (!row) return {};
     std::vector<QVariant> stored = values;
-    for (int c = 0; c < row.fieldCount(); ++c)
-        if (const Field* f = findField(row.field(c).fieldName()))
-            stored[size_t(f->index())] = row.field(c).value();
+    for (const StoredValue& v : *row) stored[v.field] = v.value;
     return stored;
 }
 
