@@ -82,7 +82,6 @@ public:
 
     // How the window was opened last: what it may do with the record.
     enum class Opening { New, Change, ViewOnly, Consult };
-    Opening opening() const { return opening_; }
     // Whether the record shown may be written: the window was opened for a new record or for a change
     // by a user with the right to change, and does not lock the record (a descendant disables "&Grava"
     // for a record it locks). Saving a record that may not be written writes nothing.
