@@ -3,6 +3,8 @@
 #
 #   postgres-test-server.sh start STATE_FILE   initdb + pg_ctl start; writes the connection to STATE_FILE
 #   postgres-test-server.sh stop STATE_FILE    stops the cluster named in STATE_FILE and removes it
+#   postgres-test-server.sh crash STATE_FILE   stops it at once (-m immediate) as a failing server does,
+#                                              keeping its folder for stop
 #
 # The cluster lives in a new folder under the temporary directory, runs as a non-root user
 # (`postgres` when started by root), listens on a free port of 127.0.0.1 and on a socket in its
@@ -12,7 +14,7 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 start|stop STATE_FILE" >&2
+  echo "usage: $0 start|stop|crash STATE_FILE" >&2
   exit 2
 }
 [ $# -eq 2 ] || usage
@@ -103,8 +105,16 @@ start_cluster() {
   printf 'dir=%s\nhost=%s\nport=%s\nuser=postgres\ntemplate=kelmo_template\n' "$dir" "$dir" "$port" >"$state"
 }
 
+crash_cluster() {
+  local dir
+  dir="$(state_value dir)"
+  owner="$(stat -c %U "$dir")"
+  as_owner "$bindir/pg_ctl" stop -D "$dir/data" -m immediate -w >/dev/null
+}
+
 case "$action" in
   start) start_cluster ;;
   stop) stop_cluster ;;
+  crash) crash_cluster ;;
   *) usage ;;
 esac

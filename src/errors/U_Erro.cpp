@@ -111,15 +111,29 @@ void TF_Erro::Translate(std::exception_ptr error) {
         return;
     }
     sMensagemTecnica = message;
-    {
+    Memo1->setPlainText(readableMessage(error, message));
+    Memo1->setFocus();
+    showModal();
+}
+
+QString TF_Erro::readableMessage(std::exception_ptr error, const QString& message) {
+    // A message of the layer's own, already in the user's language, needs no database; without a
+    // connection none could be asked.
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DatabaseError& e) {
+        if (e.cause() != db::ErrorCause::Other) return message;
+    } catch (...) {
+    }
+    try {
         db::Query q(db::kDataBase);
         q.sql().setText(QStringLiteral("select kelmo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(QStringLiteral("1")).setAsString(message);
         q.open();
-        Memo1->setPlainText(q.fieldByName(QStringLiteral("mensagem")).asString());
+        return q.fieldByName(QStringLiteral("mensagem")).asString();
+    } catch (const db::Error&) {
+        return message;  // the database cannot say it better: the message itself
     }
-    Memo1->setFocus();
-    showModal();
 }
 
 void TF_Erro::accountingPath() {

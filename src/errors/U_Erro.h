@@ -38,6 +38,9 @@ public:
 
 private:
     void accountingPath();
+    // The text the database gives for a message; the message itself when the database cannot be
+    // asked or the error is the layer's own.
+    static QString readableMessage(std::exception_ptr error, const QString& message);
 };
 
 // The single instance, created at load and freed by LibExit.

@@ -92,6 +92,13 @@ TF_DetailGrid2::TF_DetailGrid2(QWidget* parent) : ui::Form(parent) {
             "ventana y abra el registro nuevamente para ver la versión actual."),
         QStringLiteral("This record was changed or deleted by another user after it was opened. Close the "
                        "window and open the record again to see the current version."));
+    siLang_F_DetailGrid2->addString(
+        QString::fromLatin1(kRegistroEmUso),
+        QStringLiteral(
+            "Este registro está em uso por outro usuário. Tente gravar novamente em alguns instantes."),
+        QStringLiteral(
+            "Este registro está en uso por otro usuario. Intente grabar nuevamente en unos instantes."),
+        QStringLiteral("This record is in use by another user. Try saving again in a moment."));
     if (dispatcher) siLang_F_DetailGrid2->setActiveLanguage(dispatcher->activeLanguage());
 
     showHandler_ = [this] { FormShow(); };
@@ -131,8 +138,8 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
         return;
     MainTable = &MTable;
     db::Database& base = MainTable->database();
-    if (!base.inTransaction()) base.startTransaction();
     try {
+        if (!base.inTransaction()) base.startTransaction();
         MainTable->deleteRecord();
         MainTable->applyUpdates();
         OnCommit(true);
@@ -140,7 +147,7 @@ void TF_DetailGrid2::ExcluiRegistro(db::Query& MTable) {
     } catch (...) {
         if (base.inTransaction()) base.rollback();
         Cancela();
-        refuseWhenChangedElsewhere(std::current_exception());
+        refuseForOtherUsers(std::current_exception());
         throw;
     }
     MainTable->commitUpdates();
@@ -202,8 +209,8 @@ void TF_DetailGrid2::Grava() {
     }
     ExecutaOnExit();
     db::Database& base = MainTable->database();
-    if (!base.inTransaction()) base.startTransaction();
     try {
+        if (!base.inTransaction()) base.startTransaction();
         MainTable->post();
         MainTable->applyUpdates();
         OnCommit(false);
@@ -211,21 +218,26 @@ void TF_DetailGrid2::Grava() {
     } catch (...) {
         if (base.inTransaction()) base.rollback();
         Altera();  // the user's typing stays in the window
-        refuseWhenChangedElsewhere(std::current_exception());
+        refuseForOtherUsers(std::current_exception());
         throw;
     }
     MainTable->commitUpdates();
 }
 
-void TF_DetailGrid2::refuseWhenChangedElsewhere(const std::exception_ptr& failure) {
+void TF_DetailGrid2::refuseForOtherUsers(const std::exception_ptr& failure) {
+    const char* refusal = nullptr;
     try {
         std::rethrow_exception(failure);
     } catch (const db::RecordChangedError&) {
-        ui::messageDlg(siLang_F_DetailGrid2->string(QString::fromLatin1(kRegistroAlterado)),
-                       ui::MsgKind::Warning, ui::mbOK);
-        ui::abort();
+        refusal = kRegistroAlterado;
+    } catch (const db::DatabaseError& e) {
+        if (e.cause() == db::ErrorCause::InUse) refusal = kRegistroEmUso;
     } catch (...) {
     }
+    if (!refusal) return;
+    ui::messageDlg(siLang_F_DetailGrid2->string(QString::fromLatin1(refusal)), ui::MsgKind::Warning,
+                   ui::mbOK);
+    ui::abort();
 }
 
 void TF_DetailGrid2::ExecutaOnExit() {

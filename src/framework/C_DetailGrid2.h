@@ -114,14 +114,16 @@ protected:
     void onKeyPress(QChar& key) override { FormKeyPress(key); }
     void onClose(ui::CloseAction& action) override { FormClose(action); }
 
-    // The translated string that says a record was changed or deleted by someone else since it was
-    // read; a descendant names its own kind of record with addString on siLang_F_DetailGrid2.
+    // The translated strings that say a record was changed or deleted by someone else since it was
+    // read, and that another user holds it; a descendant names its own kind of record with addString
+    // on siLang_F_DetailGrid2.
     static constexpr const char* kRegistroAlterado = "IDS_REGISTRO_ALTERADO";
+    static constexpr const char* kRegistroEmUso = "IDS_REGISTRO_EM_USO";
 
 private:
     // After a failed save or delete was rolled back: a record that someone else changed or deleted
-    // since it was read is said so and the action stops silently; other failures go on.
-    void refuseWhenChangedElsewhere(const std::exception_ptr& failure);
+    // since it was read, or holds now, is said so and the action stops silently; other failures go on.
+    void refuseForOtherUsers(const std::exception_ptr& failure);
     void readPermissions();
     void restoreSavedStates();
     void lockForViewing();

@@ -78,6 +78,7 @@ void dbSync(const KelmoDbHandle* database) {
     dm.Database1.setParams(handedOver.isEmpty() ? QStringList() : handedOver.split(QStringLiteral("\r\n")));
     dm.Database1.attach(engine, database->connection);
     dm.siLangDispatcher_Main.setActiveLanguage(languageOf(dm.Database1.params()));
+    db::formatSettings().language = dm.siLangDispatcher_Main.activeLanguage();
 }
 
 bool relogiosConferem(const QDateTime& servidor, const QDateTime& local) {

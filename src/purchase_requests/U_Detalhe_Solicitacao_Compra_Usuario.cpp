@@ -132,6 +132,13 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
             "ventana y abra la solicitud nuevamente para ver la versión actual."),
         QStringLiteral("This request was changed or deleted by another user after it was opened. Close the "
                        "window and open the request again to see the current version."));
+    siLang_F_DetailGrid2->addString(
+        QString::fromLatin1(kRegistroEmUso),
+        QStringLiteral("Esta solicitação está em uso por outro usuário. Tente gravar novamente em alguns "
+                       "instantes."),
+        QStringLiteral("Esta solicitud está en uso por otro usuario. Intente grabar nuevamente en unos "
+                       "instantes."),
+        QStringLiteral("This request is in use by another user. Try saving again in a moment."));
     // The editor sets its height itself; its layout does not hold it to a minimum.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(867, kAltura);

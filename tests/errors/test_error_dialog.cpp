@@ -90,9 +90,25 @@ TEST_F(ErrorDialog, ShowsTheDatabasesReadableTextAndCopiesBothTexts) {
               "****** Mensagem Técnica ******\r\nFalha ao gravar.\r\nTente outra vez.\r\nDetalhe\r\n");
 }
 
-TEST_F(ErrorDialog, AFailingTranslationLeavesTheHandler) {
+// When the database cannot be asked (the connection is gone), the message itself is shown; an error
+// of a known cause is shown in the user's language without asking.
+TEST_F(ErrorDialog, WhatTheDatabaseCannotTranslateIsShownAsItStands) {
+    {
+        DialogAnswerer answers;
+        answerWithOk(answers);
+        dialog->Translate(std::make_exception_ptr(db::DatabaseError(
+            QStringLiteral("server closed the connection"), 0, db::ErrorCause::ConnectionLost)));
+        EXPECT_TRUE(answers.done());
+    }
+    EXPECT_EQ(shown, db::causeMessage(db::ErrorCause::ConnectionLost));
     reopenHostConnection();  // a connection the library does not hold
-    EXPECT_ANY_THROW(dialog->Translate(error("qualquer erro")));
+    {
+        DialogAnswerer answers;
+        answerWithOk(answers);
+        dialog->Translate(error("qualquer erro"));
+        EXPECT_TRUE(answers.done());
+    }
+    EXPECT_EQ(shown, "qualquer erro");
     EXPECT_FALSE(dialog->isVisible());
 }
 

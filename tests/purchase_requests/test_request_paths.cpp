@@ -5,6 +5,9 @@
 
 #include <QRadioButton>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 using namespace testsupport;
 
 namespace {
@@ -271,6 +274,92 @@ TEST_F(RequestPaths, ASaveOrDeleteMeetsTheRequestAsReadOrIsRefused) {
         else
             EXPECT_EQ(value("SELECT COUNT(*) FROM KELMO_MAT.SOLICITACAO_COMPRA").toInt(), 0);
     }
+}
+
+// A save that meets the request's row held by another session (a save of its own not yet ended)
+// waits a bounded time, then says the request is in use, keeps what the user typed and writes
+// nothing; once the other session is done, the same save goes through.
+TEST_F(RequestPaths, ASaveMeetingTheRequestHeldByAnotherSessionSaysItIsInUseAndKeepsTheTyping) {
+    addRequest(5, "P", {}, 102, 2);
+    run("UPDATE KELMO_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPENHO = 3102");
+    // A short wait of the host's own, which the library keeps.
+    if (onPostgres())
+        PQclear(PQexec(static_cast<PGconn*>(hostHandle()), "SET lock_timeout = '300ms'"));
+    else
+        sqlite3_busy_timeout(static_cast<sqlite3*>(hostHandle()), 300);
+    const QString other = openOther("ANA");
+    db::Database* holder = db::Database::find(other);
+    ASSERT_NE(holder, nullptr);
+    const QString emUso = QStringLiteral(
+        "Esta solicitação está em uso por outro usuário. Tente gravar novamente em alguns instantes.");
+    DialogAnswerer answers;
+    altera(
+        5, answers,
+        [&](Editor* e) {
+            field("MARCA").setAsString("Acme");
+            focus(e->DBEdit5);
+            holder->startTransaction();
+            db::Query hold(other);
+            hold.sql().setText(
+                "UPDATE KELMO_MAT.SOLICITACAO_COMPRA SET USO_INTERNO = 'revisão' WHERE NUMERO_SOLICITACAO = "
+                "5");
+            hold.execSQL();
+            press(e, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_TRUE(e->isVisible());
+            EXPECT_EQ(browser()->MainTable.state(), db::DatasetState::Edit);
+            EXPECT_EQ(field("MARCA").asString(), "Acme");
+            EXPECT_EQ(e->focusWidget(), e->DBEdit5);
+            holder->rollback();
+            focus(e->DBEdit5);
+            press(e, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_FALSE(e->isVisible());
+        },
+        [&](DialogAnswerer& a) { a.answer(emUso, ui::MsgKind::Warning, "OK"); });
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(stored("MARCA", 5).toString(), "Acme");
+    EXPECT_TRUE(stored("USO_INTERNO", 5).isNull());
+}
+
+// The server ends the session (it went away, or an administrator ended it) while the browser and the
+// editor are open: saving, opening the editor and "&Localiza" each say so once in the user's
+// language, nothing is half-written, and the windows work again on the connection the host attaches
+// next.
+TEST_F(RequestPaths, ALostConnectionIsSaidOnceAndTheWindowsWorkOnTheNextOne) {
+    if (!onPostgres()) GTEST_SKIP() << "an embedded database has no connection to lose";
+    addRequest(5, "P", {}, 102, 2);
+    const QString other = openOther();
+    const QString lost = db::causeMessage(db::ErrorCause::ConnectionLost);
+    DialogAnswerer answers;
+    altera(5, answers, [&](Editor* e) {
+        field("MARCA").setAsString("Acme");
+        focus(e->DBEdit5);
+        db::Query end(other);
+        end.sql().setText("SELECT PG_TERMINATE_BACKEND(:pid) FROM DUAL");
+        end.paramByName("pid").setAsInteger(PQbackendPID(static_cast<PGconn*>(hostHandle())));
+        end.open();
+        press(e, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(field("MARCA").asString(), "Acme");  // the typing stays
+        EXPECT_EQ(errors, QStringList{lost});
+        e->hide();
+    });
+    EXPECT_TRUE(answers.done());
+    QTest::mouseClick(browser()->B_Altera, Qt::LeftButton);  // opening the editor
+    EXPECT_EQ(errors, QStringList({lost, lost}));
+    EXPECT_FALSE(editor()->isVisible());
+    QTest::mouseClick(browser()->B_Localiza, Qt::LeftButton);
+    EXPECT_EQ(errors, QStringList({lost, lost, lost}));
+    errors.clear();
+
+    // The host attaches a new connection; the open browser works on it.
+    reopenHostConnection();
+    database.attach(QStringLiteral("POSTGRESQL"), hostHandle());
+    login("ANA");
+    run("BEGIN KELMO.PKG_KELMO.SET_TELA(:tela); END;", {{"tela", "F_SOLICITACAO_COMPRA_USUARIO"}});
+    browser()->B_Localiza->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(browser()->MainTable.locate("NUMERO_SOLICITACAO", {5}));
+    EXPECT_TRUE(stored("MARCA", 5).isNull());  // nothing of the broken save
 }
 
 // A request saved in the window (by "+" of "Anexos", which keeps it open) and saved again is no

@@ -77,6 +77,22 @@ PostgresServer::PostgresServer() {
         error_ = QStringLiteral("the server script wrote no state");
 }
 
+PostgresServer::PostgresServer(const QString& ownState) : ownState_(ownState) {
+    error_ = runScript(QStringLiteral("start"), ownState_);
+    if (error_.isEmpty() && !readState(ownState_))
+        error_ = QStringLiteral("the server script wrote no state");
+}
+
+std::unique_ptr<PostgresServer> PostgresServer::startOwn() {
+    static int clusters = 0;
+    return std::unique_ptr<PostgresServer>(new PostgresServer(QDir::temp().filePath(
+        QStringLiteral("kelmo-own-pg-%1-%2.state").arg(QCoreApplication::applicationPid()).arg(++clusters))));
+}
+
+bool PostgresServer::crash() {
+    return !ownState_.isEmpty() && runScript(QStringLiteral("crash"), ownState_).isEmpty();
+}
+
 PostgresServer::~PostgresServer() {
     stop();
 }

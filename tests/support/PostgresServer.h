@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 struct pg_conn;
 
 // A PostgreSQL server for tests and benchmarks, made by scripts/postgres-test-server.sh.
@@ -15,6 +17,9 @@ class PostgresServer {
 public:
     // The server, started on first use. Empty error() when it runs.
     static PostgresServer& instance();
+    // A cluster of the caller's own, started now and stopped with the object: for a test that makes
+    // its server fail (crash()) while the shared one goes on.
+    static std::unique_ptr<PostgresServer> startOwn();
 
     const QString& error() const { return error_; }
     bool running() const { return error_.isEmpty() && !host_.isEmpty(); }
@@ -32,6 +37,9 @@ public:
 
     // Stops a cluster this process started.
     void stop();
+    // Stops it at once (-m immediate), as a server that fails; its connections break. stop() still
+    // removes it.
+    bool crash();
     // Stops the server's own cluster if instance() started one; starts nothing.
     static void shutdown();
 
@@ -39,6 +47,7 @@ public:
 
 private:
     PostgresServer();
+    explicit PostgresServer(const QString& ownState);
     bool readState(const QString& path);
     bool reachable() const;
 

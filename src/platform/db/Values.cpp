@@ -30,12 +30,18 @@ QString qtDatePattern(const QString& pattern) {
 
 QString fieldTypeName(FieldType type) {
     switch (type) {
-        case FieldType::String: return QStringLiteral("String");
-        case FieldType::Integer: return QStringLiteral("Integer");
-        case FieldType::Float: return QStringLiteral("Float");
-        case FieldType::DateTime: return QStringLiteral("DateTime");
-        case FieldType::Blob: return QStringLiteral("Blob");
-        case FieldType::Unknown: break;
+        case FieldType::String:
+            return QStringLiteral("String");
+        case FieldType::Integer:
+            return QStringLiteral("Integer");
+        case FieldType::Float:
+            return QStringLiteral("Float");
+        case FieldType::DateTime:
+            return QStringLiteral("DateTime");
+        case FieldType::Blob:
+            return QStringLiteral("Blob");
+        case FieldType::Unknown:
+            break;
     }
     return QStringLiteral("Unknown");
 }
@@ -51,6 +57,49 @@ FormatSettings& formatSettings() {
         return s;
     }();
     return settings;
+}
+
+QString inUserLanguage(const QString& portuguese, const QString& spanish, const QString& english) {
+    switch (formatSettings().language) {
+        case 2:
+            return spanish;
+        case 3:
+            return english;
+        default:
+            return portuguese;
+    }
+}
+
+QString causeMessage(ErrorCause cause) {
+    switch (cause) {
+        case ErrorCause::ConnectionLost:
+            return inUserLanguage(
+                QStringLiteral("A conexão com o banco de dados foi perdida. A operação em andamento não foi "
+                               "gravada; tente novamente quando a conexão voltar."),
+                QStringLiteral("Se perdió la conexión con la base de datos. La operación en curso no se "
+                               "grabó; inténtelo de nuevo cuando vuelva la conexión."),
+                QStringLiteral("The connection to the database was lost. The operation in progress was not "
+                               "saved; try again when the connection is back."));
+        case ErrorCause::InUse:
+            return inUserLanguage(
+                QStringLiteral("Os dados estão em uso por outro usuário ou programa. Tente novamente em "
+                               "alguns instantes."),
+                QStringLiteral("Los datos están en uso por otro usuario o programa. Inténtelo de nuevo en "
+                               "unos instantes."),
+                QStringLiteral("The data is in use by another user or program. Try again in a moment."));
+        case ErrorCause::Retryable:
+            return inUserLanguage(
+                QStringLiteral(
+                    "Outro usuário alterou os mesmos dados ao mesmo tempo. Nada foi gravado; tente "
+                    "novamente."),
+                QStringLiteral("Otro usuario modificó los mismos datos al mismo tiempo. No se grabó nada; "
+                               "inténtelo de nuevo."),
+                QStringLiteral("Another user changed the same data at the same time. Nothing was saved; try "
+                               "again."));
+        case ErrorCause::Other:
+            break;
+    }
+    return QString();
 }
 
 double dateTimeToDays(const QDateTime& value) {
@@ -88,7 +137,9 @@ QDateTime daysToDateTime(double days) {
     return makeDateTime(kEpoch.addDays(whole), QTime(0, 0).addSecs(int(seconds)));
 }
 
-QDateTime makeDateTime(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+QDateTime makeDateTime(const QDate& date, const QTime& time) {
+    return QDateTime(date, time, Qt::UTC);
+}
 
 QDateTime currentDateTime() {
     const QDateTime now = QDateTime::currentDateTime();
@@ -117,7 +168,8 @@ QString dateTimeToText(const QDateTime& value) {
     const QString pattern = qtDatePattern(formatSettings().shortDateFormat);
     QString text = pattern == QLatin1String("dd/MM/yyyy") ? dayMonthYearText(value.date())
                                                           : value.date().toString(pattern);
-    if (value.time().isValid() && value.time() != QTime(0, 0)) text += value.time().toString(QStringLiteral(" HH:mm:ss"));
+    if (value.time().isValid() && value.time() != QTime(0, 0))
+        text += value.time().toString(QStringLiteral(" HH:mm:ss"));
     return text;
 }
 
@@ -158,7 +210,8 @@ QDateTime textToDateTime(const QString& text) {
     if (!date.isValid() && !plain) {
         // Single-digit day and month are accepted too (1/2/2024).
         QString loose = pattern;
-        loose.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+        loose.replace(QStringLiteral("dd"), QStringLiteral("d"))
+            .replace(QStringLiteral("MM"), QStringLiteral("M"));
         date = QDate::fromString(datePart, loose);
     }
     if (!date.isValid()) return QDateTime();
@@ -203,18 +256,25 @@ QString variantToString(const QVariant& value) {
     if (isNull(value)) return QString();
     switch (value.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float: return floatToText(value.toDouble());
-        case QMetaType::QDateTime: return dateTimeToText(value.toDateTime());
-        case QMetaType::QDate: return dateTimeToText(makeDateTime(value.toDate()));
-        case QMetaType::QByteArray: return QString::fromUtf8(value.toByteArray());
-        case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        default: return value.toString();
+        case QMetaType::Float:
+            return floatToText(value.toDouble());
+        case QMetaType::QDateTime:
+            return dateTimeToText(value.toDateTime());
+        case QMetaType::QDate:
+            return dateTimeToText(makeDateTime(value.toDate()));
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(value.toByteArray());
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return value.toString();
     }
 }
 
 namespace {
 [[noreturn]] void conversionFailed(const QVariant& value, const char* target) {
-    throw ConversionError(QStringLiteral("'%1' is not a valid %2").arg(variantToString(value), QLatin1String(target)));
+    throw ConversionError(
+        QStringLiteral("'%1' is not a valid %2").arg(variantToString(value), QLatin1String(target)));
 }
 }  // namespace
 
@@ -226,11 +286,15 @@ qint64 variantToInteger(const QVariant& value) {
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Long:
-        case QMetaType::Bool: return value.toLongLong();
+        case QMetaType::Bool:
+            return value.toLongLong();
         case QMetaType::Double:
-        case QMetaType::Float: return qint64(std::llround(value.toDouble()));
-        case QMetaType::QDateTime: return qint64(std::floor(dateTimeToDays(value.toDateTime())));
-        default: break;
+        case QMetaType::Float:
+            return qint64(std::llround(value.toDouble()));
+        case QMetaType::QDateTime:
+            return qint64(std::floor(dateTimeToDays(value.toDateTime())));
+        default:
+            break;
     }
     bool ok = false;
     const QString text = variantToString(value).trimmed();
@@ -249,10 +313,14 @@ double variantToFloat(const QVariant& value) {
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Long:
-        case QMetaType::Bool: return value.toDouble();
-        case QMetaType::QDateTime: return dateTimeToDays(value.toDateTime());
-        case QMetaType::QDate: return dateTimeToDays(makeDateTime(value.toDate()));
-        default: break;
+        case QMetaType::Bool:
+            return value.toDouble();
+        case QMetaType::QDateTime:
+            return dateTimeToDays(value.toDateTime());
+        case QMetaType::QDate:
+            return dateTimeToDays(makeDateTime(value.toDate()));
+        default:
+            break;
     }
     double v = 0;
     if (!textToFloat(variantToString(value), &v)) conversionFailed(value, "floating point value");
@@ -266,12 +334,15 @@ QDateTime variantToDateTime(const QVariant& value) {
             const QDateTime dt = value.toDateTime();
             return dt.timeSpec() == Qt::UTC || !dt.isValid() ? dt : makeDateTime(dt.date(), dt.time());
         }
-        case QMetaType::QDate: return makeDateTime(value.toDate());
+        case QMetaType::QDate:
+            return makeDateTime(value.toDate());
         case QMetaType::Double:
         case QMetaType::Float:
         case QMetaType::LongLong:
-        case QMetaType::Int: return daysToDateTime(value.toDouble());
-        default: break;
+        case QMetaType::Int:
+            return daysToDateTime(value.toDouble());
+        default:
+            break;
     }
     const QDateTime dt = textToDateTime(variantToString(value));
     if (!dt.isValid()) conversionFailed(value, "date");
@@ -288,14 +359,16 @@ QByteArray variantToBytes(const QVariant& value) {
 bool variantToBool(const QVariant& value) {
     if (isNull(value)) return false;
     switch (value.typeId()) {
-        case QMetaType::Bool: return value.toBool();
+        case QMetaType::Bool:
+            return value.toBool();
         case QMetaType::QString: {
             const QString t = value.toString().trimmed();
             if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0) return true;
             if (t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0) return false;
             return variantToFloat(value) != 0.0;
         }
-        default: return variantToFloat(value) != 0.0;
+        default:
+            return variantToFloat(value) != 0.0;
     }
 }
 

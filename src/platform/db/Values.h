@@ -30,15 +30,35 @@ private:
     std::string utf8_;
 };
 
+// What a database error means to the user, where every engine can say so.
+enum class ErrorCause {
+    Other,
+    // The connection to the database broke: nothing the open transaction did was kept.
+    ConnectionLost,
+    // Another session or program held what the statement needed for longer than the layer waits.
+    InUse,
+    // A deadlock or a serialization failure: the transaction was undone and may be run again.
+    Retryable,
+};
+
 // An error reported by the database engine; the message is the engine's, never the statement text.
 class DatabaseError : public Error {
 public:
-    DatabaseError(QString message, int nativeCode = 0) : Error(std::move(message)), nativeCode_(nativeCode) {}
+    DatabaseError(QString message, int nativeCode = 0, ErrorCause cause = ErrorCause::Other)
+        : Error(std::move(message)), nativeCode_(nativeCode), cause_(cause) {}
     int nativeCode() const noexcept { return nativeCode_; }
+    ErrorCause cause() const noexcept { return cause_; }
 
 private:
     int nativeCode_;
+    ErrorCause cause_;
 };
+
+// How long a statement waits for what another session or program holds before it fails as InUse.
+inline constexpr int kLockWaitSeconds = 10;
+
+// A database error of a known cause as the user reads it, in the user's language.
+QString causeMessage(ErrorCause cause);
 
 // The row a change would write or delete is not the row that was read: someone else changed or
 // deleted it meanwhile. Nothing of the change was written.
@@ -58,7 +78,12 @@ struct FormatSettings {
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  // Delphi-style pattern
     QChar decimalSeparator = QLatin1Char(',');
     QChar thousandSeparator = QLatin1Char('.');
+    // The user's language for the layer's own messages: 1 Portuguese, 2 Spanish, 3 English.
+    int language = 1;
 };
+
+// The text of the user's language among its three versions.
+QString inUserLanguage(const QString& portuguese, const QString& spanish, const QString& english);
 
 FormatSettings& formatSettings();
 

@@ -15,6 +15,9 @@ namespace ui {
 QString exceptionMessage(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const db::DatabaseError& e) {
+        const QString known = db::causeMessage(e.cause());
+        return known.isEmpty() ? e.message() : known;
     } catch (const Error& e) {
         return e.message();
     } catch (const std::exception& e) {

@@ -416,6 +416,10 @@ void DBLookupComboBox::setListSource(db::DataSource* source, const QString& keyF
 }
 
 void DBLookupComboBox::reloadList() {
+    db::Dataset* list = listSource_ ? listSource_->dataSet() : nullptr;
+    // A list closed under the control (its connection closed, or another one attached) leaves the
+    // entries read last and the one chosen: a window goes on working until the list is read again.
+    if (list && !list->active() && count() > 0) return;
     const QVariant key = keyValue();
     settingIndex_ = true;
     clear();

@@ -624,6 +624,40 @@ TEST_P(EngineTest, ErrorsCarryTheEngineMessageButNeverTheStatement) {
     EXPECT_THROW(noRows->open(), DatabaseError);
 }
 
+// A statement that needs what another session (or program) holds waits a bounded time, then fails
+// as in use, with a message for the user instead of the engine's; nothing of it is written.
+TEST_P(EngineTest, WhatAnotherSessionHoldsIsWaitedForABoundedTimeThenInUse) {
+    // A short wait of the host's own, which the layer keeps.
+    if (postgres())
+        host_->run(QStringLiteral("SET lock_timeout = '300ms'"));
+    else
+        sqlite3_busy_timeout(static_cast<sqlite3*>(host_->handle()), 300);
+    Database other(QStringLiteral("Outra"));
+    other.setDriverName(engine());
+    other.setParams(host_->params());
+    other.startTransaction();
+    {
+        Query hold(QStringLiteral("Outra"));
+        hold.sql().setText("UPDATE KELMO_MAT.ITEM SET NOME = 'Reservado' WHERE ID = 1");
+        hold.execSQL();
+    }
+    try {
+        execute("UPDATE KELMO_MAT.ITEM SET NOME = 'Meu' WHERE ID = 1");
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.cause(), ErrorCause::InUse) << e.message().toStdString();
+        EXPECT_EQ(
+            causeMessage(e.cause()),
+            "Os dados estão em uso por outro usuário ou programa. Tente novamente em alguns instantes.");
+    }
+    other.rollback();
+    other.close();
+    EXPECT_EQ(column("SELECT NOME FROM KELMO_MAT.ITEM WHERE ID = 1"), QStringList{"Parafuso"});
+    // Once let go, the same statement goes through.
+    execute("UPDATE KELMO_MAT.ITEM SET NOME = 'Meu' WHERE ID = 1");
+    EXPECT_EQ(column("SELECT NOME FROM KELMO_MAT.ITEM WHERE ID = 1"), QStringList{"Meu"});
+}
+
 TEST_P(EngineTest, ARolePasswordAStatementCannotCarryIsRefusedWithoutShowingIt) {
     // A NUL would end the engine's text inside the literal; a lone CR or LF comes back from the
     // statement's lines as CRLF.
@@ -845,6 +879,53 @@ TEST_P(EngineTest, AttachingRunsNoConnectEventAndConnectingByItselfDoesOrRefuses
     own.setParams(missing);
     EXPECT_THROW(own.open(), DatabaseError);
     EXPECT_FALSE(own.connected());
+}
+
+// A server that goes away (stopped at once) breaks the connection: the next statement, and the
+// rollback of the transaction it was in, fail at once as a lost connection, in the user's language,
+// without waiting; a connection to a server that is not there is given up.
+TEST(ServerGoneAway, StatementsFailAtOnceAsALostConnection) {
+    const std::unique_ptr<PostgresServer> server = PostgresServer::startOwn();
+    ASSERT_TRUE(server->error().isEmpty()) << server->error().toStdString();
+    PGconn* handle = server->connect(QStringLiteral("postgres"));
+    ASSERT_NE(handle, nullptr);
+    PQclear(PQexec(handle, "CREATE TABLE lista(n integer); INSERT INTO lista VALUES (1)"));
+    {
+        Database database(db::kDataBase);
+        database.attach(QStringLiteral("POSTGRESQL"), handle);
+        Query q(db::kDataBase);
+        q.sql().setText("SELECT N FROM LISTA");
+        q.open();
+        database.startTransaction();
+        ASSERT_TRUE(server->crash());
+        const auto expectLost = [](const std::function<void()>& step) {
+            try {
+                step();
+                ADD_FAILURE() << "no error";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(e.cause(), ErrorCause::ConnectionLost) << e.message().toStdString();
+            }
+        };
+        expectLost([&] {
+            q.close();
+            q.open();
+        });
+        if (database.inTransaction()) expectLost([&] { database.rollback(); });
+        EXPECT_TRUE(causeMessage(ErrorCause::ConnectionLost)
+                        .startsWith("A conexão com o banco de dados foi perdida"));
+        database.close();
+    }
+    PQfinish(handle);
+    // Its own connection to the server that is gone fails at once too.
+    Database own(QStringLiteral("Propria"));
+    own.setDriverName(QStringLiteral("POSTGRESQL"));
+    own.setParams(server->params(QStringLiteral("postgres")));
+    try {
+        own.open();
+        ADD_FAILURE() << "connected to a stopped server";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.cause(), ErrorCause::ConnectionLost) << e.message().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::Values("SQLITE", "POSTGRESQL"),

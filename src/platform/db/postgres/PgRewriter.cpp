@@ -361,6 +361,8 @@ SELECT set_config('orafce.nls_date_format', 'DD/MM/YYYY', false)
  WHERE coalesce(current_setting('orafce.nls_date_format', true), '') = '';
 SELECT set_config('kelmo.nls_numeric_characters', ',.', false)
  WHERE coalesce(current_setting('kelmo.nls_numeric_characters', true), '') = '';
+-- A statement waits for another session's lock a bounded time, unless the host set a wait of its own.
+SELECT set_config('lock_timeout', '%1s', false) WHERE current_setting('lock_timeout') = '0';
 -- Once per session: a second attach (another login may hold the session by then) finds them.
 DO $setup$
 BEGIN
@@ -399,7 +401,8 @@ BEGIN
  END IF;
 END
 $setup$;
-)sql");
+)sql")
+        .arg(kLockWaitSeconds);
 }
 
 }  // namespace db::postgres

@@ -102,6 +102,21 @@ std::optional<double> isoDays(const char* p, int length) {
            (hour * 3600 + minute * 60 + second == 86400 ? 1.0 : 0.0);
 }
 
+// What an error means by its SQLSTATE. An error without one comes from libpq itself: when the
+// connection is dead (it may not say so yet, as when the server closed it under a statement: reading
+// once more tells), the connection was lost.
+ErrorCause causeOf(PGconn* conn, const char* state) {
+    if (!state && conn &&
+        (PQstatus(conn) == CONNECTION_BAD || !PQconsumeInput(conn) || PQstatus(conn) == CONNECTION_BAD))
+        return ErrorCause::ConnectionLost;
+    const QByteArrayView s(state ? state : "");
+    // Connection exceptions, and the server shutting down or not taking connections.
+    if (s.startsWith("08") || s == "57P01" || s == "57P02" || s == "57P03") return ErrorCause::ConnectionLost;
+    if (s == "55P03") return ErrorCause::InUse;  // lock_not_available: lock_timeout passed
+    if (s == "40P01" || s == "40001") return ErrorCause::Retryable;
+    return ErrorCause::Other;
+}
+
 }  // namespace
 
 QByteArray sqlstateOf(const PGresult* r) {
@@ -112,14 +127,14 @@ QByteArray sqlstateOf(const PGresult* r) {
 // The engine's message: the primary message only, which never quotes the statement.
 DatabaseError errorOf(PGconn* conn, const PGresult* r) {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    if (primary)
-        return DatabaseError(QString::fromUtf8(primary),
-                             sqlstateCode(PQresultErrorField(r, PG_DIAG_SQLSTATE)));
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (primary) return DatabaseError(QString::fromUtf8(primary), sqlstateCode(state), causeOf(conn, state));
     // No result: the connection's own message, first line only (later lines may quote the statement).
     QString text = QString::fromUtf8(conn ? PQerrorMessage(conn) : "out of memory").trimmed();
     text = text.section(QLatin1Char('\n'), 0, 0);
     if (text.startsWith(QLatin1String("ERROR:"))) text = text.mid(6).trimmed();
-    return DatabaseError(text.isEmpty() ? QStringLiteral("The database connection failed") : text);
+    return DatabaseError(text.isEmpty() ? QStringLiteral("The database connection failed") : text, 0,
+                         causeOf(conn, nullptr));
 }
 
 bool failed(const PGresult* r) {

@@ -236,6 +236,12 @@ pg_conn* openConnection(const QStringList& params) {
     add("password", paramValue(params, QStringLiteral("PASSWORD")));
     add("client_encoding", QStringLiteral("UTF8"));
     add("application_name", QStringLiteral("kelmo"));
+    // A server that does not answer is given up after a bounded wait, and a connection whose server
+    // went away without a word is found dead by the system's keepalives instead of waited on forever.
+    add("connect_timeout", QString::number(kLockWaitSeconds));
+    add("keepalives_idle", QStringLiteral("30"));
+    add("keepalives_interval", QStringLiteral("10"));
+    add("keepalives_count", QStringLiteral("3"));
     std::vector<const char*> k, v;
     for (size_t i = 0; i < keys.size(); ++i) {
         k.push_back(keys[i].constData());

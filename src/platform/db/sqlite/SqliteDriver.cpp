@@ -19,10 +19,16 @@ namespace db::sqlite {
 
 namespace {
 
+// Another connection (of this program or another one) held the database's lock past the wait.
+ErrorCause causeOf(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? ErrorCause::InUse : ErrorCause::Other;
+}
+
 [[noreturn]] void fail(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw DatabaseError(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)),
-                        db ? sqlite3_extended_errcode(db) : rc);
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    throw DatabaseError(QString::fromUtf8(msg ? msg : sqlite3_errstr(rc)), code, causeOf(code));
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -31,8 +37,20 @@ void exec(sqlite3* db, const char* sql) {
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw DatabaseError(msg, rc);
+        throw DatabaseError(msg, rc, causeOf(rc));
     }
+}
+
+// A connection waits for another one's lock a bounded time: its own wait when it has one, else the
+// layer's.
+void boundLockWait(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int current = 0;
+    if (sqlite3_prepare_v2(db, "PRAGMA busy_timeout", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        current = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (current <= 0) sqlite3_busy_timeout(db, kLockWaitSeconds * 1000);
 }
 
 FieldType typeFromDeclared(const char* declared, int* size) {
@@ -524,6 +542,7 @@ public:
         // Double-quoted text is always an identifier, as in the host database.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        boundLockWait(db);
         // A connection handed over by a host keeps the host's own Oracle functions when it has
         // them; functions registered here are removed again when the connection is let go, so
         // that the host's connection never calls into code that may be unloaded.
@@ -690,7 +709,7 @@ sqlite3* openDatabaseFile(const QString& path, bool create) {
         sqlite3_close_v2(db);
         throw DatabaseError(msg, rc);
     }
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, kLockWaitSeconds * 1000);
     sqlite3_extended_result_codes(db, 1);
     return db;
 }
