@@ -270,16 +270,25 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::B_VisualizaAnexoClick() {
     const QString caminho =
         pasta.filePath(nomeArquivoSeguro(anexo(QStringLiteral("NOME_ARQUIVO")).asString()));
     QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw ui::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                            .arg(caminho, arquivo.errorString()));
+    const auto naoGravou = [&] {
+        // A write cut short says nothing of its own: the disk is full or the file may grow no more.
+        const QString motivo = arquivo.error() != QFileDevice::NoError
+                                   ? arquivo.errorString()
+                                   : QStringLiteral("gravado só em parte; o disco pode estar cheio");
+        return ui::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
+    };
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) throw naoGravou();
     const db::BlobCell celula{QStringLiteral("KELMO_MAT.SOLICITACAO_COMPRA_ANEXOS"), QStringLiteral("ANEXO"),
                               QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS"),
                               anexo(QStringLiteral("ID_SOLICITACAO_COMPRA_ANEXOS")).value()};
-    if (!Q_Anexos.database().saveBlobTo(celula, arquivo)) return;  // deleted meanwhile
-    if (!arquivo.flush())
-        throw ui::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                            .arg(caminho, arquivo.errorString()));
+    bool gravado = false;
+    try {
+        gravado = Q_Anexos.database().saveBlobTo(celula, arquivo);
+    } catch (const db::WriteError&) {
+        throw naoGravou();  // the disk, not the database
+    }
+    if (!gravado) return;  // deleted meanwhile
+    if (!arquivo.flush()) throw naoGravou();
     arquivo.close();
     pasta.setAutoRemove(false);
     abreArquivo(caminho);

@@ -3,6 +3,8 @@
 // temporary folder, and the locks of approved requests and of view-only users.
 #include "RequestEditorFixture.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -339,6 +341,27 @@ TEST_F(RequestAttachments, AStoredNameIsViewedAsAPlainNameInsideAFolderOfItsOwn)
     }
     // One new folder for every file viewed, and nothing else.
     EXPECT_EQ(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), id);
+}
+
+// A file that cannot be written whole where it is viewed (a full disk; here the file-size limit) is
+// reported; nothing is left in the temporary folder, nothing is opened, and the list is as it was.
+TEST_F(RequestAttachments, AnAttachmentThatCannotBeWrittenWholeLeavesNothingBehind) {
+    addRequest(5);
+    guardaAnexo(1, 5, "planta.pdf", conteudo(300000, 3));
+    altera(5, [&](Editor* e) {
+        {
+            const FileSizeLimit full(65536);
+            QTest::mouseClick(e->B_VisualizaAnexo, Qt::LeftButton);
+        }
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.front().startsWith("Não foi possível gravar o arquivo"))
+            << errors.front().toStdString();
+        EXPECT_TRUE(abertos.isEmpty());
+        EXPECT_TRUE(QDir(temporaria.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_EQ(e->cxGrid5DBTableView1->rowCount(), 1);
+        EXPECT_TRUE(e->isVisible());
+    });
+    errors.clear();
 }
 
 // ---------------------------------------------------------------- locks

@@ -407,7 +407,7 @@ QByteArray readBlobStream(const BlobStream& stream) {
 
 void writeToDevice(QIODevice& device, const char* data, qint64 size) {
     if (size > 0 && device.write(data, size) != size)
-        throw Error(QStringLiteral("The large value cannot be written: %1").arg(device.errorString()));
+        throw WriteError(QStringLiteral("The large value cannot be written: %1").arg(device.errorString()));
 }
 
 }  // namespace db

@@ -67,6 +67,12 @@ public:
     using Error::Error;
 };
 
+// A device (a file) that did not take the bytes written to it: a full disk, a file-size limit.
+class WriteError : public Error {
+public:
+    using Error::Error;
+};
+
 // A value that cannot be converted to the type asked for.
 class ConversionError : public Error {
 public:
@@ -137,6 +143,7 @@ void readBlobStream(const BlobStream& stream, const std::function<void(const cha
 // The stream's bytes whole.
 QByteArray readBlobStream(const BlobStream& stream);
 // Writes bytes to a device; raises Error with the device's message when it takes fewer.
+// Raises WriteError when the device takes fewer bytes.
 void writeToDevice(QIODevice& device, const char* data, qint64 size);
 
 }  // namespace db

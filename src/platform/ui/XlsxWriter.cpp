@@ -328,18 +328,19 @@ std::string dateFormat(const QString& pattern) {
 }
 
 bool writeWorkbook(ListRows& rows, QFileDevice& out, const ExportProgress& progress) {
-    // The library writes a file of its own; it is copied into `out` once complete.
+    // The library writes a file of its own; it is copied into `out` once complete. What fails on the
+    // way is told of the file the user named.
     QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/export-XXXXXX.xlsx"));
-    if (!scratch.open()) cannotWrite(scratch.fileName(), scratch.errorString());
+    if (!scratch.open()) cannotWrite(out.fileName(), scratch.errorString());
     scratch.close();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     Workbook workbook(workbook_new_opt(QFile::encodeName(scratch.fileName()).constData(), &options));
-    if (!workbook) cannotWrite(scratch.fileName(), QString());
+    if (!workbook) cannotWrite(out.fileName(), QString());
     if (!writeRows(workbook.get(), rows, progress)) return false;
     const lxw_error closed = workbook_close(workbook.release());  // frees the workbook in every case
-    if (closed != LXW_NO_ERROR) cannotWrite(scratch.fileName(), QString::fromUtf8(lxw_strerror(closed)));
-    if (!scratch.open()) cannotWrite(scratch.fileName(), scratch.errorString());
+    if (closed != LXW_NO_ERROR) cannotWrite(out.fileName(), QString::fromUtf8(lxw_strerror(closed)));
+    if (!scratch.open()) cannotWrite(out.fileName(), scratch.errorString());
     copyInto(scratch, out);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/GridView.h"
 #include "platform/ui/ListExport.h"
 #include "platform/ui/XlsxWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/WorkbookReader.h"
 
 #include <QApplication>
@@ -368,6 +369,32 @@ TEST_F(LongListExport, CancellingMidExportLeavesNoFileAndKeepsAnEarlierOne) {
         EXPECT_EQ(reports, 2);
         EXPECT_EQ(filesInFolder(), before);
         EXPECT_EQ(openFiles(), openBefore);  // the workbook's files of rows are closed too
+    }
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), "antes");
+}
+
+// A disk that fills up under the export (here the file-size limit) fails it with the file's error;
+// no file is left and an earlier one of the name is kept.
+TEST_F(LongListExport, AFullDiskLeavesNoFileAndKeepsAnEarlierOne) {
+    QFile earlier(file("antes.csv"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("antes");
+    earlier.close();
+    const QStringList before = filesInFolder();
+    for (const auto& [name, format] :
+         {std::pair{"lista.xlsx", ExportFormat::Xlsx}, std::pair{"antes.csv", ExportFormat::Csv}}) {
+        SCOPED_TRACE(name);
+        GridRows rows(*view, GridRows::Which::All);
+        try {
+            const FileSizeLimit full(4096);
+            exportList(rows, file(name), format);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().startsWith("Não foi possível gravar o arquivo " + file(name)))
+                << e.what();
+        }
+        EXPECT_EQ(filesInFolder(), before);
     }
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), "antes");
