@@ -8,8 +8,10 @@
 #
 # The cluster lives in a new folder under the temporary directory, runs as a non-root user
 # (`postgres` when started by root), listens on a free port of 127.0.0.1 and on a socket in its
-# folder, trusts local connections and keeps nothing durable. It holds a template database with the
-# orafce extension that tests copy for each case. STATE_FILE gets name=value lines:
+# folder, trusts local connections (or, with PG_TEST_PASSWORD set, asks every connection for a
+# password, scram-sha-256, the administrator's being PG_TEST_PASSWORD) and keeps nothing durable.
+# It holds a template database with the orafce extension that tests copy for each case. STATE_FILE
+# gets name=value lines:
 #   dir, host (the socket folder), port, user, template
 set -euo pipefail
 
@@ -78,7 +80,13 @@ start_cluster() {
   chmod 755 "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
 
-  as_owner "$bindir/initdb" -D "$dir/data" --username=postgres --auth=trust --encoding=UTF8 \
+  local auth=(--auth=trust)
+  if [ -n "${PG_TEST_PASSWORD:-}" ]; then
+    printf '%s\n' "$PG_TEST_PASSWORD" >"$dir/pwfile"
+    [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir/pwfile"
+    auth=(--auth=scram-sha-256 --pwfile="$dir/pwfile")
+  fi
+  as_owner "$bindir/initdb" -D "$dir/data" --username=postgres "${auth[@]}" --encoding=UTF8 \
     --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; rm -rf "$dir"; exit 1; }
 
@@ -96,7 +104,10 @@ start_cluster() {
   done
   [ "$started" -eq 1 ] || { cat "$dir/server.log" >&2; rm -rf "$dir"; exit 1; }
 
-  local psql=("$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U postgres)
+  # The password reaches psql alone: the server itself never knows it (a connection it makes of its
+  # own, dblink's, must ask as any other).
+  local psql=(env PGPASSWORD="${PG_TEST_PASSWORD:-}" "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port"
+    -U postgres)
   "${psql[@]}" -d postgres -c "CREATE DATABASE kelmo_template" >/dev/null
   "${psql[@]}" -d kelmo_template -c "CREATE EXTENSION orafce" >/dev/null ||
     { echo "the orafce extension is missing (Debian package postgresql-15-orafce)" >&2; exit 1; }

@@ -72,6 +72,11 @@ void getTela(Session& s, const Args&, Result& result) {
     result.text(s.tela);
 }
 
+// The session's company and screen are kept by the connection, apart from its transactions: 1.
+void estadoAutonomo(Session&, const Args&, Result& result) {
+    result.integer(1);
+}
+
 void permissaoTela(Session& s, Result& result, const char* sql) {
     const QString& user = s.requireUser();
     if (s.tela.isEmpty()) {
@@ -236,6 +241,7 @@ const FunctionDef kSessionFunctions[] = {
     {"KELMO.PKG_KELMO.SET_EMPRESA", 1, SQLITE_DIRECTONLY, setEmpresa},
     {"KELMO.PKG_KELMO.SET_TELA", 1, SQLITE_DIRECTONLY, setTela},
     {"KELMO.PKG_KELMO.GET_TELA", 0, SQLITE_INNOCUOUS, getTela},
+    {"KELMO.PKG_KELMO.ESTADO_AUTONOMO", 0, SQLITE_INNOCUOUS, estadoAutonomo},
     {"KELMO.PKG_KELMO.GET_NO_INSERT", 0, SQLITE_INNOCUOUS, getNoInsert},
     {"KELMO.PKG_KELMO.GET_NO_UPDATE", 0, SQLITE_INNOCUOUS, getNoUpdate},
     {"KELMO.PKG_KELMO.GET_NO_DELETE", 0, SQLITE_INNOCUOUS, getNoDelete},

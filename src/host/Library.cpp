@@ -8,6 +8,7 @@
 #include "platform/db/Values.h"
 #include "platform/ui/Application.h"
 #include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
+#include "session/SessionState.h"
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Funcoes.h"
 
@@ -77,6 +78,7 @@ void dbSync(const KelmoDbHandle* database) {
     dm.Database1.close();
     dm.Database1.setParams(handedOver.isEmpty() ? QStringList() : handedOver.split(QStringLiteral("\r\n")));
     dm.Database1.attach(engine, database->connection);
+    session::keepSessionStateAcrossRollbacks(dm.Database1);
     dm.siLangDispatcher_Main.setActiveLanguage(languageOf(dm.Database1.params()));
     db::formatSettings().language = dm.siLangDispatcher_Main.activeLanguage();
 }

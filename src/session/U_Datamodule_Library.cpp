@@ -4,6 +4,7 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/ui/Localizer.h"
 #include "session/DeploymentSettings.h"
+#include "session/SessionState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +17,7 @@ namespace {
 
 ui::GridStyleSheet windowsStandard(bool banded) {
     const QFont verdana(QStringLiteral("Verdana"), 8);
-    auto style = [&](QColor background, QColor text) {
-        return ui::GridStyle{background, text, verdana};
-    };
+    auto style = [&](QColor background, QColor text) { return ui::GridStyle{background, text, verdana}; };
     ui::GridStyleSheet s;
     s.caption = QStringLiteral("Windows Standard");
     s.content = style(Qt::white, Qt::black);
@@ -32,13 +31,16 @@ ui::GridStyleSheet windowsStandard(bool banded) {
     s.header = ui::GridStyle{QColor(0xDE, 0xDE, 0xBC), QColor(), verdana};
     s.indicator = style(QColor(0xD4, 0xD0, 0xC8), Qt::black);
     s.preview = style(Qt::white, QColor(0x0A, 0x24, 0x6A));
-    if (banded) s.bandHeader = ui::GridStyle{QColor(0xD4, 0xD0, 0xC8), Qt::black, QFont(QStringLiteral("Tahoma"), 10)};
+    if (banded)
+        s.bandHeader =
+            ui::GridStyle{QColor(0xD4, 0xD0, 0xC8), Qt::black, QFont(QStringLiteral("Tahoma"), 10)};
     return s;
 }
 
 }  // namespace
 
-TDataModule_Library::TDataModule_Library() : Default(windowsStandard(false)), Default2(windowsStandard(true)) {
+TDataModule_Library::TDataModule_Library()
+    : Default(windowsStandard(false)), Default2(windowsStandard(true)) {
     const DeploymentSettings settings = DeploymentSettings::load();
     Database1.setDriverName(settings.engine);
     Database1.setParams(designParams());
@@ -46,7 +48,9 @@ TDataModule_Library::TDataModule_Library() : Default(windowsStandard(false)), De
     DataModuleCreate();
 }
 
-TDataModule_Library::~TDataModule_Library() { Database1.close(); }
+TDataModule_Library::~TDataModule_Library() {
+    Database1.close();
+}
 
 QStringList TDataModule_Library::designParams() {
     const DeploymentSettings s = DeploymentSettings::load();
@@ -93,7 +97,8 @@ void TDataModule_Library::Database1AfterConnect() {
         throw db::Error(
             QStringLiteral("A senha de acesso ao banco de dados não está configurada. Procure o "
                            "administrador do sistema.\nRolePassword (KELMO_ROLE_PASSWORD)"));
-    q.sql().setText(QStringLiteral("SET ROLE KELMO_USER IDENTIFIED BY ") + db::sql::quoteIdentifier(rolePassword));
+    q.sql().setText(QStringLiteral("SET ROLE KELMO_USER IDENTIFIED BY ") +
+                    db::sql::quoteIdentifier(rolePassword));
     q.execSQL();
     q.sql().setText(QStringLiteral("BEGIN KELMO.SET_NLS_PARAMETERS; END;"));
     q.execSQL();
@@ -102,6 +107,7 @@ void TDataModule_Library::Database1AfterConnect() {
     if (!db::textToFloat(Database1.param(QStringLiteral("DEFAULT COMPANY")), &empresa)) empresa = 1;
     q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.execSQL();
+    keepSessionStateAcrossRollbacks(Database1);
 }
 
 void TDataModule_Library::SetEmpresa(double empresa) {

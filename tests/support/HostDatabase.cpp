@@ -62,7 +62,7 @@ QString HostDatabaseTest::engine() {
 
 void HostDatabaseTest::SetUp() {
     if (onPostgres()) {
-        PostgresServer& server = PostgresServer::instance();
+        PostgresServer& server = this->server();
         ASSERT_TRUE(server.running()) << server.error().toStdString();
         pgName_ = server.createDatabase();
         ASSERT_FALSE(pgName_.isEmpty());
@@ -94,15 +94,15 @@ void HostDatabaseTest::TearDown() {
     others_.clear();
     closeConnection(handle_);
     handle_ = nullptr;
-    if (!pgName_.isEmpty()) PostgresServer::instance().dropDatabase(pgName_);
+    if (!pgName_.isEmpty()) server().dropDatabase(pgName_);
 }
 
 QString HostDatabaseTest::location() const {
-    return onPostgres() ? PostgresServer::instance().conninfo(pgName_) : path_;
+    return onPostgres() ? server().conninfo(pgName_) : path_;
 }
 
 void* HostDatabaseTest::openConnection() const {
-    if (onPostgres()) return PostgresServer::instance().connect(pgName_);
+    if (onPostgres()) return server().connect(pgName_);
     return kelmodb::openHostDatabase(path_, false);
 }
 

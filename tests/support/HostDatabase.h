@@ -10,6 +10,7 @@
 #include "kelmo_solicitacao_compra.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "support/PostgresServer.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -33,6 +34,9 @@ protected:
 
     // "SQLITE" or "POSTGRESQL".
     static QString engine();
+    // The PostgreSQL server the case's database is made on: the shared one, unless a fixture needs
+    // a server of its own.
+    virtual PostgresServer& server() const { return PostgresServer::instance(); }
     static bool onPostgres() { return engine() == QLatin1String("POSTGRESQL"); }
 
     // Fixture statements in Oracle SQL, separated by semicolons, run one by one through the layer.

@@ -22,8 +22,13 @@
 
 namespace {
 
-QString runScript(const QString& action, const QString& state) {
+QString runScript(const QString& action, const QString& state, const QString& password = QString()) {
     QProcess script;
+    if (!password.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PG_TEST_PASSWORD"), password);
+        script.setProcessEnvironment(environment);
+    }
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral("bash"), {QStringLiteral(KELMO_PG_SERVER_SCRIPT), action, state});
     if (!script.waitForFinished(180000)) return QStringLiteral("the server script did not finish");
@@ -77,16 +82,20 @@ PostgresServer::PostgresServer() {
         error_ = QStringLiteral("the server script wrote no state");
 }
 
-PostgresServer::PostgresServer(const QString& ownState) : ownState_(ownState) {
-    error_ = runScript(QStringLiteral("start"), ownState_);
+PostgresServer::PostgresServer(const QString& ownState, const QString& password)
+    : password_(password), ownState_(ownState) {
+    error_ = runScript(QStringLiteral("start"), ownState_, password_);
     if (error_.isEmpty() && !readState(ownState_))
         error_ = QStringLiteral("the server script wrote no state");
 }
 
-std::unique_ptr<PostgresServer> PostgresServer::startOwn() {
+std::unique_ptr<PostgresServer> PostgresServer::startOwn(const QString& password) {
     static int clusters = 0;
-    return std::unique_ptr<PostgresServer>(new PostgresServer(QDir::temp().filePath(
-        QStringLiteral("kelmo-own-pg-%1-%2.state").arg(QCoreApplication::applicationPid()).arg(++clusters))));
+    return std::unique_ptr<PostgresServer>(
+        new PostgresServer(QDir::temp().filePath(QStringLiteral("kelmo-own-pg-%1-%2.state")
+                                                     .arg(QCoreApplication::applicationPid())
+                                                     .arg(++clusters)),
+                           password));
 }
 
 bool PostgresServer::crash() {
@@ -128,13 +137,17 @@ bool PostgresServer::reachable() const {
 
 QString PostgresServer::conninfo(const QString& database, bool tcp) const {
     return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-        .arg(tcp ? QStringLiteral("127.0.0.1") : quoted(host_), port_, quoted(user_), quoted(database));
+               .arg(tcp ? QStringLiteral("127.0.0.1") : quoted(host_), port_, quoted(user_),
+                    quoted(database)) +
+           (password_.isEmpty() ? QString() : QStringLiteral(" password=") + quoted(password_));
 }
 
 QStringList PostgresServer::params(const QString& database, bool tcp) const {
-    return {QStringLiteral("SERVER NAME=") + (tcp ? QStringLiteral("127.0.0.1") : host_),
-            QStringLiteral("PORT=") + port_, QStringLiteral("DATABASE NAME=") + database,
-            QStringLiteral("USER NAME=") + user_};
+    QStringList params{QStringLiteral("SERVER NAME=") + (tcp ? QStringLiteral("127.0.0.1") : host_),
+                       QStringLiteral("PORT=") + port_, QStringLiteral("DATABASE NAME=") + database,
+                       QStringLiteral("USER NAME=") + user_};
+    if (!password_.isEmpty()) params << QStringLiteral("PASSWORD=") + password_;
+    return params;
 }
 
 pg_conn* PostgresServer::connect(const QString& database, bool tcp) const {

@@ -18,8 +18,9 @@ public:
     // The server, started on first use. Empty error() when it runs.
     static PostgresServer& instance();
     // A cluster of the caller's own, started now and stopped with the object: for a test that makes
-    // its server fail (crash()) while the shared one goes on.
-    static std::unique_ptr<PostgresServer> startOwn();
+    // its server fail (crash()) while the shared one goes on, or (with a password) one that asks every
+    // connection for the password, as servers in production do.
+    static std::unique_ptr<PostgresServer> startOwn(const QString& password = QString());
 
     const QString& error() const { return error_; }
     bool running() const { return error_.isEmpty() && !host_.isEmpty(); }
@@ -47,11 +48,11 @@ public:
 
 private:
     PostgresServer();
-    explicit PostgresServer(const QString& ownState);
+    PostgresServer(const QString& ownState, const QString& password);
     bool readState(const QString& path);
     bool reachable() const;
 
-    QString host_, port_, user_, template_;
+    QString host_, port_, user_, template_, password_;
     QString ownState_;  // state file of a cluster this process started
     QString error_;
     int databases_ = 0;

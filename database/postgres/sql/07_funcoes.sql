@@ -12,33 +12,46 @@ CREATE FUNCTION kelmo.conninfo_value(value text) RETURNS text
     LANGUAGE sql IMMUTABLE
     AS $$ SELECT '''' || replace(replace(value, '\', '\\'), '''', '\''') || '''' $$;
 
--- Runs a statement on a connection of its own (dblink, as the owner, to this database over the
--- server's socket) and commits it at once, as an autonomous transaction does on Oracle; when that
--- connection cannot be made, it runs within the current transaction.
+-- The connection of its own that statements outside the session's transaction run on: dblink, as the
+-- owner, to this database over the server's socket, without a password.
+CREATE FUNCTION kelmo.conexao_autonoma() RETURNS text
+    LANGUAGE sql STABLE
+    SET search_path = pg_catalog, public
+    AS $$
+SELECT format('host=%s port=%s dbname=%s user=%s application_name=kelmo_autonoma',
+              kelmo.conninfo_value(split_part(current_setting('unix_socket_directories'), ',', 1)),
+              kelmo.conninfo_value(current_setting('port')),
+              kelmo.conninfo_value(current_database()),
+              kelmo.conninfo_value(CAST(current_user AS text)))
+$$;
+
+-- Runs a statement on a connection of its own and commits it at once, as an autonomous transaction
+-- does on Oracle. A server without dblink, or one that asks that connection for a password, leaves
+-- none to make: the statement then runs within the current transaction, and says so (a warning), so
+-- that a rollback would take it back; the library names the session's company and screen again
+-- after the rollbacks it performs (kelmo.pkg_kelmo__estado_autonomo tells it).
 CREATE FUNCTION kelmo.executa_autonoma(statement text) RETURNS void
     LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, public
     AS $$
-DECLARE
-    target text;
 BEGIN
     IF to_regprocedure('public.dblink_exec(text,text)') IS NOT NULL THEN
-        target := format('host=%s port=%s dbname=%s user=%s application_name=kelmo_autonoma',
-                         kelmo.conninfo_value(split_part(current_setting('unix_socket_directories'), ',', 1)),
-                         kelmo.conninfo_value(current_setting('port')),
-                         kelmo.conninfo_value(current_database()),
-                         kelmo.conninfo_value(CAST(current_user AS text)));
         BEGIN
-            PERFORM public.dblink_exec(target, statement);
+            PERFORM public.dblink_exec(kelmo.conexao_autonoma(), statement);
             RETURN;
         EXCEPTION
-            WHEN OTHERS THEN NULL;  -- no connection of its own: within the current transaction
+            WHEN OTHERS THEN
+                RAISE WARNING 'kelmo.executa_autonoma: no connection of its own (%); the statement runs within the current transaction',
+                    SQLERRM;
         END;
+    ELSE
+        RAISE WARNING 'kelmo.executa_autonoma: no dblink; the statement runs within the current transaction';
     END IF;
     EXECUTE statement;
 END
 $$;
 REVOKE ALL ON FUNCTION kelmo.executa_autonoma(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION kelmo.conexao_autonoma() FROM PUBLIC;
 
 -- --- session: company, screen, permissions
 
@@ -101,6 +114,24 @@ CREATE FUNCTION kelmo.pkg_kelmo__set_tela(tela varchar) RETURNS void
 CREATE FUNCTION kelmo.pkg_kelmo__get_tela() RETURNS varchar
     LANGUAGE sql STABLE
     AS $$ SELECT nullif(kelmo.estado_sessao('TELA'), '') $$;
+
+-- 1 when the session's company and screen are written apart from its transaction (a connection of
+-- its own can be made), 0 when a rollback would take them back.
+CREATE FUNCTION kelmo.pkg_kelmo__estado_autonomo() RETURNS integer
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, public
+    AS $$
+BEGIN
+    IF to_regprocedure('public.dblink_exec(text,text)') IS NULL THEN
+        RETURN 0;
+    END IF;
+    PERFORM public.dblink_exec(kelmo.conexao_autonoma(), 'RESET search_path');
+    RETURN 1;
+EXCEPTION
+    WHEN OTHERS THEN
+        RETURN 0;
+END
+$$;
 
 -- One flag of KELMO.PERMISSAO_TELA for the session's user and screen; Null when none is set.
 -- Named apart from the table: statements would read KELMO.PERMISSAO_TELA as a call of it.

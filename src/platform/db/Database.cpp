@@ -24,7 +24,9 @@ bool plainName(const QString& name) {
 
 }  // namespace
 
-Database::Database(const QString& alias) : alias_(alias) { registry().push_back(this); }
+Database::Database(const QString& alias) : alias_(alias) {
+    registry().push_back(this);
+}
 
 Database::~Database() {
     try {
@@ -72,7 +74,9 @@ void Database::attach(const QString& engine, void* nativeHandle) {
     attached_ = true;
 }
 
-void* Database::nativeHandle() const { return connection_ ? connection_->nativeHandle() : nullptr; }
+void* Database::nativeHandle() const {
+    return connection_ ? connection_->nativeHandle() : nullptr;
+}
 
 Connection& Database::connection() {
     open();
@@ -94,14 +98,20 @@ void Database::startTransaction() {
     connection().startTransaction();
 }
 
-void Database::commit() { connection().commit(); }
+void Database::commit() {
+    connection().commit();
+}
 
 void Database::rollback() {
     drainAll(nullptr);
+    if (beforeRollback) beforeRollback(*this);
     connection().rollback();
+    if (afterRollback) afterRollback(*this);
 }
 
-bool Database::inTransaction() const { return connection_ && connection_->inTransaction(); }
+bool Database::inTransaction() const {
+    return connection_ && connection_->inTransaction();
+}
 
 void Database::closeDataSets() {
     const std::vector<Dataset*> open = datasets_;
@@ -110,7 +120,8 @@ void Database::closeDataSets() {
 }
 
 void Database::registerDataset(Dataset* dataset) {
-    if (std::find(datasets_.begin(), datasets_.end(), dataset) == datasets_.end()) datasets_.push_back(dataset);
+    if (std::find(datasets_.begin(), datasets_.end(), dataset) == datasets_.end())
+        datasets_.push_back(dataset);
 }
 
 void Database::unregisterDataset(Dataset* dataset) {

@@ -47,6 +47,9 @@ public:
     // Runs after the database connected by itself; an exception reaches the operation that
     // opened the connection, which stays open.
     std::function<void(Database&)> afterConnect;
+    // Run around every rollback the layer performs, just before it (the transaction still usable)
+    // and just after it; an exception of either reaches the caller of rollback().
+    std::function<void(Database&)> beforeRollback, afterRollback;
 
     bool connected() const { return connection_ != nullptr; }
     // Connects by itself unless connected.
