@@ -8,7 +8,9 @@
 #include "session/U_Datamodule_Library.h"
 #include "session/U_Funcoes.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -209,19 +211,42 @@ void TF_DetailGrid2::Grava() {
     }
     ExecutaOnExit();
     db::Database& base = MainTable->database();
-    try {
-        if (!base.inTransaction()) base.startTransaction();
-        MainTable->post();
-        MainTable->applyUpdates();
-        OnCommit(false);
-        if (base.inTransaction()) base.commit();
-    } catch (...) {
-        if (base.inTransaction()) base.rollback();
-        Altera();  // the user's typing stays in the window
-        refuseForOtherUsers(std::current_exception());
-        throw;
+    // A transaction of the save's own that the server ended to break a deadlock or a conflict of
+    // serialization is run again from the posted record, a bounded number of times, after a short
+    // pause of its own length; the rules of the post (and their questions) ran once and are not
+    // asked again.
+    const bool ownTransaction = !base.inTransaction();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (!base.inTransaction()) base.startTransaction();
+            if (attempt == 1) MainTable->post();
+            MainTable->applyUpdates();
+            OnCommit(false);
+            if (base.inTransaction()) base.commit();
+            break;
+        } catch (...) {
+            if (base.inTransaction()) base.rollback();
+            if (ownTransaction && attempt < kSaveAttempts && !MainTable->editing() &&
+                MainTable->updatesPending() && retryable(std::current_exception())) {
+                QThread::msleep(QRandomGenerator::global()->bounded(20u, 60u) * unsigned(attempt));
+                continue;
+            }
+            Altera();  // the user's typing stays in the window
+            refuseForOtherUsers(std::current_exception());
+            throw;
+        }
     }
     MainTable->commitUpdates();
+}
+
+bool TF_DetailGrid2::retryable(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::DatabaseError& e) {
+        return e.cause() == db::ErrorCause::Retryable;
+    } catch (...) {
+        return false;
+    }
 }
 
 void TF_DetailGrid2::refuseForOtherUsers(const std::exception_ptr& failure) {

@@ -124,6 +124,10 @@ private:
     // After a failed save or delete was rolled back: a record that someone else changed or deleted
     // since it was read, or holds now, is said so and the action stops silently; other failures go on.
     void refuseForOtherUsers(const std::exception_ptr& failure);
+    // A deadlock or serialization failure: the server rolled the transaction back, and running it
+    // again may well succeed.
+    static bool retryable(const std::exception_ptr& failure);
+    static constexpr int kSaveAttempts = 3;
     void readPermissions();
     void restoreSavedStates();
     void lockForViewing();

@@ -320,6 +320,83 @@ TEST_F(RequestPaths, ASaveMeetingTheRequestHeldByAnotherSessionSaysItIsInUseAndK
     EXPECT_TRUE(stored("USO_INTERNO", 5).isNull());
 }
 
+// The server ends a save's transaction to break a deadlock (or a conflict of serialization): the save
+// runs again from the posted request, its rules not asked again, and only a conflict that lasts
+// through every attempt reaches the user, in the user's language, with the typing kept and nothing
+// written.
+TEST_F(RequestPaths, ASaveEndedByTheServerToBreakADeadlockRunsAgainAndOnlyALastingOneIsSaid) {
+    if (!onPostgres()) GTEST_SKIP() << "an embedded database has no deadlocks to break";
+    addRequest(5, "P", {}, 102, 2);
+    run("UPDATE KELMO_MAT.SOLICITACAO_COMPRA SET CODIGO_EMPENHO = 3102");
+    // The server's own error on the first `conflitos` writes of the request, counted by a sequence,
+    // which no rollback takes back.
+    auto* host = static_cast<PGconn*>(hostHandle());
+    PGresult* setup = PQexec(host, R"(
+        RESET ROLE;
+        RESET SESSION AUTHORIZATION;
+        CREATE TABLE kelmo_mat.teste_conflitos (conflitos integer, codigo text);
+        CREATE SEQUENCE kelmo_mat.teste_escritas;
+        GRANT ALL ON kelmo_mat.teste_conflitos TO PUBLIC;
+        GRANT SELECT ON kelmo_mat.teste_escritas TO PUBLIC;
+        CREATE FUNCTION kelmo_mat.teste_conflito() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
+        DECLARE c record;
+        BEGIN
+            SELECT * INTO c FROM kelmo_mat.teste_conflitos;
+            IF nextval('kelmo_mat.teste_escritas') <= c.conflitos THEN
+                RAISE EXCEPTION 'conflict of the test' USING ERRCODE = c.codigo;
+            END IF;
+            RETURN NEW;
+        END $$;
+        CREATE TRIGGER teste_conflito BEFORE UPDATE ON kelmo_mat.solicitacao_compra
+            FOR EACH ROW EXECUTE FUNCTION kelmo_mat.teste_conflito();)");
+    ASSERT_EQ(PQresultStatus(setup), PGRES_COMMAND_OK) << PQresultErrorMessage(setup);
+    PQclear(setup);
+    login("ANA");
+    auto writes = [&] {
+        PGresult* r =
+            PQexec(host, "SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM kelmo_mat.teste_escritas");
+        const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
+        PQclear(r);
+        return n;
+    };
+    struct Case {
+        int conflitos;
+        const char* codigo;
+        int attempts;
+        bool saved;
+    };
+    const Case cases[] = {{1, "40P01", 2, true}, {2, "40001", 3, true}, {5, "40P01", 3, false}};
+    const QString retry = db::causeMessage(db::ErrorCause::Retryable);
+    int before = 0;
+    int marca = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conflitos);
+        run("DELETE FROM KELMO_MAT.TESTE_CONFLITOS");
+        run("INSERT INTO KELMO_MAT.TESTE_CONFLITOS VALUES (:c, :codigo)",
+            {{"c", before + c.conflitos}, {"codigo", c.codigo}});
+        const QString typed = QStringLiteral("Acme %1").arg(++marca);
+        errors.clear();
+        DialogAnswerer answers;
+        altera(5, answers, [&](Editor* e) {
+            field("MARCA").setAsString(typed);
+            focus(e->DBEdit5);
+            press(e, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(e->isVisible(), !c.saved);
+            if (!c.saved) {
+                EXPECT_EQ(errors, QStringList{retry});
+                EXPECT_EQ(field("MARCA").asString(), typed);
+                e->hide();
+            }
+        });
+        EXPECT_TRUE(answers.done());
+        EXPECT_TRUE(!c.saved || errors.isEmpty()) << errors.join("; ").toStdString();
+        EXPECT_EQ(writes() - before, c.attempts);
+        EXPECT_EQ(stored("MARCA", 5).toString(), c.saved ? typed : QStringLiteral("Acme 2"));
+        before = writes();
+    }
+    errors.clear();
+}
+
 // The server ends the session (it went away, or an administrator ended it) while the browser and the
 // editor are open: saving, opening the editor and "&Localiza" each say so once in the user's
 // language, nothing is half-written, and the windows work again on the connection the host attaches
