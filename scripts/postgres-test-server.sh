@@ -10,6 +10,8 @@
 # (`postgres` when started by root), listens on a free port of 127.0.0.1 and on a socket in its
 # folder, trusts local connections (or, with PG_TEST_PASSWORD set, asks every connection for a
 # password, scram-sha-256, the administrator's being PG_TEST_PASSWORD) and keeps nothing durable.
+# PG_TEST_MAX_CONNECTIONS raises its connection limit (60) for a load run; PG_TEST_SERVER_OPTIONS
+# adds server options ("-c name=value ...").
 # It holds a template database with the orafce extension that tests copy for each case. STATE_FILE
 # gets name=value lines:
 #   dir, host (the socket folder), port, user, template
@@ -96,8 +98,8 @@ start_cluster() {
     port_in_use "$port" && continue
     if as_owner "$bindir/pg_ctl" start -D "$dir/data" -w -t 60 -l "$dir/server.log" \
       -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir \
-          -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60 \
-          -c shared_buffers=64MB" >/dev/null 2>&1; then
+          -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=${PG_TEST_MAX_CONNECTIONS:-60} \
+          -c shared_buffers=64MB ${PG_TEST_SERVER_OPTIONS:-}" >/dev/null 2>&1; then
       started=1
       break
     fi
