@@ -40,9 +40,10 @@ DECLARE
     started text;
     key     text;
 BEGIN
+    -- This backend's row alone: the view pg_stat_activity would build a row for every session of the
+    -- server on each call.
     SELECT CAST(extract(epoch FROM a.backend_start) AS text) INTO started
-      FROM pg_catalog.pg_stat_activity a
-     WHERE a.pid = pg_backend_pid();
+      FROM pg_catalog.pg_stat_get_activity(pg_backend_pid()) a;
     IF started IS NOT NULL THEN
         RETURN pg_backend_pid() || '@' || started;
     END IF;
