@@ -320,7 +320,37 @@ void TF_DetailGrid2::FormCreate() {
 }
 
 void TF_DetailGrid2::onShow() {
+    shownValues_.reset();
     if (showHandler_) showHandler_();
+    // A record opened for a change starts where the show steps left it: what they wrote into it (a
+    // field the record's rules clear, say) is no change of the user's.
+    if (MainTable && MainTable->state() == db::DatasetState::Edit) shownValues_ = fieldTexts(*MainTable);
+}
+
+QStringList TF_DetailGrid2::fieldTexts(db::Dataset& table) {
+    QStringList texts;
+    for (int i = 0; i < table.fieldCount(); ++i) {
+        db::Field& f = table.field(i);
+        texts << (f.dataType() == db::FieldType::Blob ? QString() : db::variantToString(f.value()));
+    }
+    return texts;
+}
+
+// As HouveAlteracao, but a field holds a change only when it differs both from the value read and
+// from the value the window showed when it was opened for a change.
+bool TF_DetailGrid2::changedSinceShown() const {
+    if (!shownValues_ || MainTable->state() != db::DatasetState::Edit) return session::HouveAlteracao(MainTable);
+    const QStringList now = fieldTexts(*MainTable);
+    if (now.size() != shownValues_->size()) return session::HouveAlteracao(MainTable);
+    for (int i = 0; i < MainTable->fieldCount(); ++i) {
+        db::Field& f = MainTable->field(i);
+        if (f.dataType() == db::FieldType::Blob) {
+            if (f.modified()) return true;
+        } else if (now[i] != (*shownValues_)[i] && now[i] != db::variantToString(f.oldValue())) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TF_DetailGrid2::FormShow() {
@@ -351,7 +381,7 @@ void TF_DetailGrid2::FormClose(ui::CloseAction& Action) {
             unconverted = true;
         }
     }
-    if (!unconverted && !MainTable->updatesPending() && !session::HouveAlteracao(MainTable)) return;
+    if (!unconverted && !MainTable->updatesPending() && !changedSinceShown()) return;
     switch (ui::messageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                            ui::MsgKind::Confirmation, ui::mbYes | ui::mbNo | ui::mbCancel, this)) {
         case ui::ModalResult::Yes:

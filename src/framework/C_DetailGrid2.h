@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace framework {
 
@@ -127,6 +128,9 @@ private:
     // A deadlock or serialization failure: the server rolled the transaction back, and running it
     // again may well succeed.
     static bool retryable(const std::exception_ptr& failure);
+    static QStringList fieldTexts(db::Dataset& table);
+    bool changedSinceShown() const;
+    std::optional<QStringList> shownValues_;  // the record opened for a change, as the window showed it
     static constexpr int kSaveAttempts = 3;
     void readPermissions();
     void restoreSavedStates();
