@@ -290,6 +290,18 @@ TEST_F(SaveRules, AStockRequestIsSavedApprovedAndChargedToItsGroupsAccountAndWar
     db::Query& lista = browser()->MainTable;
     EXPECT_EQ(lista.state(), db::DatasetState::Browse);
     EXPECT_EQ(lista.fieldByName("NUMERO_SOLICITACAO").asInteger(), numero);
+    // Its row shows what a new search would: the key and the origin the database gave it, and the
+    // names beside its codes.
+    EXPECT_EQ(lista.fieldByName("ID_SOLICITACAO_COMPRA").asInteger(),
+              stored("ID_SOLICITACAO_COMPRA", numero).toLongLong());
+    EXPECT_FALSE(lista.fieldByName("ID_SOLICITACAO_COMPRA").isNull());
+    EXPECT_EQ(lista.fieldByName("DESCRICAO_ORIGIEM").asString(),
+              value("SELECT O.DESCRICAO FROM KELMO_MAT.ORIGEM_SOLICITACAO O JOIN KELMO_MAT.SOLICITACAO_COMPRA S ON "
+                    "S.ORIGEM = O.CODIGO_ORIGEM WHERE S.NUMERO_SOLICITACAO = :n",
+                    {{"n", numero}})
+                  .toString());
+    EXPECT_FALSE(lista.fieldByName("DESCRICAO_ORIGIEM").asString().isEmpty());
+    EXPECT_EQ(lista.fieldByName("NOME_ALMOXARIFADO").asString(), "Central");
     ui::GridTableView* grid = browser()->cxGridPrincipalDBTV;
     const int row = grid->currentRow();
     EXPECT_EQ(grid->value(row, "NUMERO_SOLICITACAO").toLongLong(), numero);
