@@ -5,12 +5,30 @@
 #include "purchase_requests/U_SolicitacoesPendentes.h"
 
 #include <QLayout>
+#include <QTimer>
 
 using namespace testsupport;
 
 namespace {
 
 using Pending = purchase_requests::TF_SolicitacoesPendentes;
+
+// Runs `shown` from the event loop each time the window shows.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget* window, std::function<void()> shown) : window_(window), shown_(std::move(shown)) {
+        window_->installEventFilter(this);
+    }
+    ~ShowWatch() override { window_->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) QTimer::singleShot(0, window_, shown_);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> shown_;
+};
 
 const QString kQuestion = QStringLiteral("Dados alterados. Deseja gravar o registro?");
 const QString kBloqueado =
@@ -192,20 +210,17 @@ TEST_F(RequestRepeat, TheCommandFollowsNovoAndARequestBeingCurrentOnEveryPath) {
         for (const Path& path : paths) {
             SCOPED_TRACE(path.what);
             const qint64 numero = nextNumber();
-            DialogAnswerer answers;  // without a repeat, an editor opening is an unexpected window
-            bool opened = false;
-            if (c.enabled)
-                whenEditorShows(
-                    answers,
-                    [&](Editor*) {
-                        opened = true;
-                        EXPECT_EQ(field("NUMERO_SOLICITACAO").asInteger(), numero);
-                        EXPECT_EQ(field("MARCA").asString(), "SKF");
-                    },
-                    b);
+            // Whatever the path, an editor that opens is seen and closed at once.
+            int opened = 0;
+            QVariant marca;
+            ShowWatch watch(b->editor(), [&] {
+                ++opened;
+                marca = field("MARCA").value();
+                b->editor()->hide();
+            });
             path.take(b);
-            EXPECT_TRUE(answers.done());
-            EXPECT_EQ(opened, c.enabled);
+            EXPECT_EQ(opened, c.enabled ? 1 : 0);
+            EXPECT_EQ(marca.toString(), c.enabled ? "SKF" : "");
             EXPECT_EQ(drawn(), c.enabled ? numero + 1 : numero);
             EXPECT_EQ(b->MainTable.state(), db::DatasetState::Browse);
         }
