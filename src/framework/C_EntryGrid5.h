@@ -87,8 +87,9 @@ public:
     // The save and progress dialogs of the export command (tests answer them instead).
     ui::ExportDialogs exportDialogs = ui::standardExportDialogs();
 
-    // Enables the commands from the permissions and whether MainTable has rows.
-    void Ativa_Desativa_Botoes();
+    // Enables the commands from the permissions and whether MainTable has rows; a descendant with
+    // commands of its own sets theirs after this.
+    virtual void Ativa_Desativa_Botoes();
     // Re-sorts the query behind a data grid by the column, ascending (bound to its title click).
     void CliqueTitulo(ui::GridColumn* Column);
     // Re-sorts the query behind a view by the column, in the column's sort order (bound to the

@@ -19,7 +19,10 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace purchase_requests {
 
@@ -497,8 +500,12 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::onKeyDown(int& key, Qt::KeyboardModi
 // ---------------------------------------------------------------- showing
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::FormShow() {
+    const std::optional<Repeticao> repeticao = std::exchange(repeticao_, std::nullopt);
     showRecord();
     TF_DetailGrid2::FormShow();
+    // The repeated material is checked, named and forecast as one typed now; a refusal leaves the
+    // focus on it.
+    if (repeticao) DBEdit2Exit();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::showRecord() {
@@ -604,6 +611,32 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::serviceOrderByType() {
         campo(QStringLiteral("SEQUENCIAL_ORDEM_SERVICO")).clear();
         clearText(txtOrdemServico);
     }
+}
+
+// ---------------------------------------------------------------- a repeated request
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::RepeteRegistro(db::Query& MTable, const Repeticao& origem) {
+    repeticao_ = origem;
+    const auto esquece = qScopeGuard([this] { repeticao_.reset(); });
+    NovoRegistro(MTable);
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::Novo() {
+    TF_DetailGrid2::Novo();
+    if (!repeticao_) return;
+    for (auto it = repeticao_->cbegin(); it != repeticao_->cend(); ++it) campo(it.key()).setValue(it.value());
+}
+
+void TF_Detalhe_Solicitacao_Compra_Usuario::repeteNaJanela(const Repeticao& origem) {
+    if (origem.isEmpty()) return;  // the request is gone
+    ui::CloseAction deixa = ui::CloseAction::Hide;
+    FormClose(deixa);
+    if (deixa == ui::CloseAction::None) return;
+    if (tabela().editing()) Cancela();
+    repeticao_ = origem;
+    const auto esquece = qScopeGuard([this] { repeticao_.reset(); });
+    Novo();
+    FormShow();
 }
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_NovoClick() {

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DataControls.h"
 #include "platform/ui/GridView.h"
+#include "purchase_requests/U_Solicitacao_Compra_Usuario.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -12,10 +13,9 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <optional>
 
 namespace purchase_requests {
-
-class TF_Solicitacao_Compra_Usuario;
 
 // "Detalhe Solicitação de Compra": the editor of one purchase request of a browser's list. Its
 // controls are bound to the browser's DS_MainTable, so it always edits the browser's current row;
@@ -125,6 +125,12 @@ public:
     QLabel* stOrdensPendentes;
     QLabel* stPrecoUltimaCompra;
 
+    // Opens the window on a new request that repeats `origem`: the defaults of every new request, then
+    // the values of `origem`, then the material's exit, as if the user had typed the material.
+    void RepeteRegistro(db::Query& MTable, const Repeticao& origem);
+    // A new record; while a repeat is being opened, with the values of the request it repeats.
+    void Novo() override;
+
     // --- handlers
     void FormShow() override;
     void B_NovoClick() override;
@@ -214,6 +220,9 @@ private:
     // The show handler's part before the framework's: the page "Geral", the record's panels and the
     // controls' states, the attachments.
     void showRecord();
+    // Leaves the request shown as closing the window would (asking whether to save its changes) and
+    // shows a new one that repeats `origem`, on the page "Geral".
+    void repeteNaJanela(const Repeticao& origem);
     // The record's panels and the controls' states for what the record is (new, changed, approved).
     void prepareRecord();
     void enableFields();
@@ -249,6 +258,9 @@ private:
     void searchKey(int& key, ui::ToolButton* button);
 
     TF_Solicitacao_Compra_Usuario& browser_;
+    // The request being repeated, from the repeat's start until the window has shown the new request
+    // (its first show runs the material's exit); empty otherwise.
+    std::optional<Repeticao> repeticao_;
     QHash<QWidget*, std::function<void(int&, Qt::KeyboardModifiers)>> keyHandlers_;
 
     // ---------------------------------------------------------------- attachments

@@ -260,12 +260,17 @@ QStringList TF_Detalhe_Solicitacao_Compra_Usuario::stockPanelStatement() {
 
 void TF_Detalhe_Solicitacao_Compra_Usuario::B_SolicitacoesPendentesClick() {
     const auto pendentes = ui::Form::create<TF_SolicitacoesPendentes>(this);
+    // A pending request is repeated as a new request: where "&Novo" may start one.
+    pendentes->PodeInserir = !NO_Insert && B_Novo->isEnabledTo(this);
     pendentes->atualiza_Grid(
         campo(QStringLiteral("CODIGO_MATERIAL")).asFloat(), campo(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
         campo(QStringLiteral("CODIGO_ALMOXARIFADO")).asFloat(), campo(QStringLiteral("DATA")).asDateTime(),
         campo(QStringLiteral("ANO_SOLICITACAO")).asFloat(),
         campo(QStringLiteral("NUMERO_SOLICITACAO")).asFloat());
     pendentes->showModal();
+    if (!pendentes->solicitacaoRepetida) return;
+    const auto [ano, numero] = *pendentes->solicitacaoRepetida;
+    repeteNaJanela(browser_.repeticao(ano, numero));
 }
 
 }  // namespace purchase_requests

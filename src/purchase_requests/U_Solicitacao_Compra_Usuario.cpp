@@ -82,6 +82,13 @@ QStringList TF_Solicitacao_Compra_Usuario::requestRow() {
     };
 }
 
+QStringList TF_Solicitacao_Compra_Usuario::requestByKey() {
+    QStringList sql = requestRow();
+    sql << QStringLiteral(" WHERE S.ANO_SOLICITACAO = :ANO_SOLICITACAO")
+        << QStringLiteral("   AND S.NUMERO_SOLICITACAO = :NUMERO_SOLICITACAO");
+    return sql;
+}
+
 // The requests of the chosen company (0: every company) over the period, in the statuses ticked.
 // Filters and sorts go after the outer level; the inner statement carries no markers.
 void TF_Solicitacao_Compra_Usuario::buildMainStatement() {
@@ -139,10 +146,19 @@ void TF_Solicitacao_Compra_Usuario::buildToolBarAndMenu() {
     B_Novo->setHint(B_Novo->hint(), true);
     B_Pesquisa_Principal->hide();
     B_Pesquisa_Principal->setEnabled(false);
+    B_Repete =
+        Panel_ToolBar->insertButtonAfter(B_Exclui, QStringLiteral("B_Repete"), QStringLiteral("&Repete"));
+    B_Repete->setHint(QStringLiteral("Cria uma nova solicitação igual à corrente"), true);
+    B_Repete->onClick = [this] { B_RepeteClick(); };
     b_legenda = Panel_ToolBar->addButton(QStringLiteral("b_legenda"), QStringLiteral("&Legenda"), 75, 26);
     b_legenda->setHint(QStringLiteral("Legenda das cores"), true);
     b_legenda->onClick = [this] { b_legendaClick(); };
 
+    Repete1 = PopupMenu1->insertItem(N1, QStringLiteral("Repete1"), QStringLiteral("&Repete"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_R), [this] { Repete1Click(); });
+    for (const char* name : {"B_Repete", "Repete1"})
+        siLang_F_EntryGrid5->addCaption(QString::fromLatin1(name), QStringLiteral("&Repite"),
+                                        QStringLiteral("&Repeat"));
     ExecutarConsulta1 =
         PopupMenu1->insertItem(N2, QStringLiteral("ExecutarConsulta1"), QStringLiteral("Executar Consulta"),
                                QKeySequence(Qt::Key_F9), [this] { ExecutarConsulta1Click(); });
@@ -313,6 +329,27 @@ void TF_Solicitacao_Compra_Usuario::B_ExcluiClick() {
         Ativa_Desativa_Botoes();
         throw;
     }
+}
+
+bool TF_Solicitacao_Compra_Usuario::repeteHabilitado() {
+    return !NO_Insert && MainTable.active() && !MainTable.isEmpty() &&
+           MainTable.state() == db::DatasetState::Browse;
+}
+
+void TF_Solicitacao_Compra_Usuario::Ativa_Desativa_Botoes() {
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    B_Repete->setEnabled(repeteHabilitado());
+    Repete1->setEnabled(B_Repete->isEnabledTo(B_Repete->parentWidget()));
+}
+
+void TF_Solicitacao_Compra_Usuario::B_RepeteClick() {
+    // Whichever path calls it, a repeat runs only while the command is allowed.
+    if (!repeteHabilitado()) return;
+    editor_->RepeteRegistro(MainTable, repeticao(MainTable));
+}
+
+void TF_Solicitacao_Compra_Usuario::Repete1Click() {
+    B_Repete->click();
 }
 
 void TF_Solicitacao_Compra_Usuario::cxGridPrincipalDBTVDblClick() {

@@ -12,11 +12,17 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QVariant>
 
 namespace purchase_requests {
 
 class TF_Detalhe_Solicitacao_Compra_Usuario;
+
+// What a repeated request takes from the request it repeats, by column: type, company, warehouse,
+// material, quantity, brand, observation, commitment, cost object and service order, with the names
+// the list shows beside those codes.
+using Repeticao = QVariantMap;
 
 // "Solicitação de Compra Usuário": the purchase requests of a company (or of every company the
 // user may see) over a period, by status, each row drawn in the colour of its status.
@@ -49,6 +55,8 @@ public:
     QCheckBox* ckbBaixadas;
 
     // --- tool bar and menu additions
+    ui::ToolButton* B_Repete;
+    ui::MenuItem* Repete1;
     ui::ToolButton* b_legenda;
     ui::MenuItem* ExecutarConsulta1;
     ui::MenuItem* Legenda1;
@@ -70,6 +78,13 @@ public:
     // situation, says "B".
     bool Material_Bloqueado(double codigo_material);
 
+    // "&Repete" may run: new requests are allowed (as for "&Novo") and a request is current.
+    bool repeteHabilitado();
+    // What a new request repeats of a record with the list's columns.
+    static Repeticao repeticao(db::Dataset& solicitacao);
+    // What a new request repeats of a stored request; empty when there is no such request.
+    Repeticao repeticao(double ano_solicitacao, double numero_solicitacao);
+
     // --- handlers
     void FormCreate() override;
     void FormDestroy() override;
@@ -77,6 +92,10 @@ public:
     virtual void B_NovoClick();
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
+    // Opens the editor on a new request that repeats the current one.
+    virtual void B_RepeteClick();
+    virtual void Repete1Click();
+    void Ativa_Desativa_Botoes() override;
     virtual void cxGridPrincipalDBTVDblClick();
     virtual void MainTableAfterInsert();
     // The rules a request must pass to be saved, in order; the first that fails shows its message,
@@ -97,6 +116,8 @@ private:
     // A request as the list shows it: the view's columns and the names beside its codes, without a
     // WHERE part.
     static QStringList requestRow();
+    // One request as the list shows it, by its year and number.
+    static QStringList requestByKey();
     void buildMainStatement();
     void buildUpdateStatements();
     void buildCompanyList();

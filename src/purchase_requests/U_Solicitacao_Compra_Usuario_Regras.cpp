@@ -89,10 +89,7 @@ void TF_Solicitacao_Compra_Usuario::buildUpdateStatements() {
     });
     // Once written, the request's row is read again as the list shows it: what the database filled
     // in or rounded, and the names beside its codes, as a new search would show them.
-    QStringList lerLinha = requestRow();
-    lerLinha << QStringLiteral(" WHERE S.ANO_SOLICITACAO = :ANO_SOLICITACAO")
-             << QStringLiteral("   AND S.NUMERO_SOLICITACAO = :NUMERO_SOLICITACAO");
-    UPD_MainTable.fetchRowSql.setLines(lerLinha);
+    UPD_MainTable.fetchRowSql.setLines(requestByKey());
 }
 // ---------------------------------------------------------------- request rules
 
@@ -157,6 +154,44 @@ void TF_Solicitacao_Compra_Usuario::MainTableAfterInsert() {
     MainTable.fieldByName(QStringLiteral("ANO_SOLICITACAO")).setAsInteger(agora.date().year());
     MainTable.fieldByName(QStringLiteral("FORMA")).setAsInteger(1);
     MainTable.fieldByName(QStringLiteral("DATA")).setAsDateTime(agora);
+}
+
+// ---------------------------------------------------------------- a repeated request
+
+Repeticao TF_Solicitacao_Compra_Usuario::repeticao(db::Dataset& solicitacao) {
+    // Number, year, dates, approval, process and order are the new request's own; the material's
+    // names are read again by its exit.
+    static const char* const colunas[] = {
+        "TIPO",
+        "CODIGO_EMPRESA",
+        "CODIGO_ALMOXARIFADO",
+        "NOME_ALMOXARIFADO",
+        "CODIGO_MATERIAL",
+        "QUANTIDADE",
+        "MARCA",
+        "OBSERVACAO",
+        "CODIGO_EMPENHO",
+        "DESCRICAO_EMPENHO",
+        "CODIGO_OBJETO_CUSTO_ORCAMENTO",
+        "DESC_OBJETO_CUSTO_ORCAMENTO",
+        "SEQUENCIAL_ORDEM_SERVICO",
+        "DESCRICAO_ORDEM_SERVICO",
+    };
+    Repeticao valores;
+    for (const char* coluna : colunas) {
+        const QString nome = QString::fromLatin1(coluna);
+        valores.insert(nome, solicitacao.fieldByName(nome).value());
+    }
+    return valores;
+}
+
+Repeticao TF_Solicitacao_Compra_Usuario::repeticao(double ano_solicitacao, double numero_solicitacao) {
+    db::Query q(db::kDataBase);
+    q.sql().setLines(requestByKey());
+    q.paramByName(QStringLiteral("ANO_SOLICITACAO")).setAsFloat(ano_solicitacao);
+    q.paramByName(QStringLiteral("NUMERO_SOLICITACAO")).setAsFloat(numero_solicitacao);
+    q.open();
+    return q.isEmpty() ? Repeticao() : repeticao(q);
 }
 
 // ---------------------------------------------------------------- save rules

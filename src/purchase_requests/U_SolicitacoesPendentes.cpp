@@ -119,6 +119,18 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* parent) : framework:
     cxGrid1DBTableView1->columnByFieldName(QStringLiteral("QUANTIDADE"))
         ->setFooterSummary(ui::SummaryKind::Sum, QStringLiteral(" ,0.00;- ,0.00"));
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, cxGrid1, 1);
+
+    B_Repete =
+        Panel_ToolBar->insertButtonAfter(B_Sair, QStringLiteral("B_Repete"), QStringLiteral("&Repete"));
+    B_Repete->setHint(QStringLiteral("Cria uma nova solicitação igual à selecionada"), true);
+    B_Repete->onClick = [this] { B_RepeteClick(); };
+    Repete1 = PopupMenu3->insertItem(Exportar1, QStringLiteral("Repete1"), QStringLiteral("&Repete"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_R), [this] { Repete1Click(); });
+    for (const char* name : {"B_Repete", "Repete1"})
+        siLang_F_Consult_Form5->addCaption(QString::fromLatin1(name), QStringLiteral("&Repite"),
+                                           QStringLiteral("&Repeat"));
+    B_Repete->setEnabled(false);
+    Repete1->setEnabled(false);
 }
 
 void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_codigo_empresa,
@@ -140,6 +152,25 @@ void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_
 void TF_SolicitacoesPendentes::Q_SolicitacoesPendentesAfterOpen() {
     Q_SolicitacoesPendentes.fieldByName(QStringLiteral("quantidade"))
         .setDisplayFormat(QStringLiteral("###,##0.00"));
+    B_Repete->setEnabled(repeteHabilitado());
+    Repete1->setEnabled(B_Repete->isEnabledTo(B_Repete->parentWidget()));
+}
+
+bool TF_SolicitacoesPendentes::repeteHabilitado() {
+    return PodeInserir && Q_SolicitacoesPendentes.active() && !Q_SolicitacoesPendentes.isEmpty();
+}
+
+void TF_SolicitacoesPendentes::B_RepeteClick() {
+    // Whichever path calls it, a repeat runs only while the command is allowed.
+    if (!repeteHabilitado()) return;
+    solicitacaoRepetida = {
+        Q_SolicitacoesPendentes.fieldByName(QStringLiteral("ano_solicitacao")).asFloat(),
+        Q_SolicitacoesPendentes.fieldByName(QStringLiteral("numero_solicitacao")).asFloat()};
+    closeForm();
+}
+
+void TF_SolicitacoesPendentes::Repete1Click() {
+    B_Repete->click();
 }
 
 }  // namespace purchase_requests

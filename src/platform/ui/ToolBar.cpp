@@ -86,10 +86,20 @@ ToolPanel::ToolPanel(QWidget* parent, int height, const QString& name) : QFrame(
 }
 
 ToolButton* ToolPanel::addButton(const QString& name, const QString& caption, int width, int height) {
+    return insertButton(layout_->count() - 1, name, caption, width, height);
+}
+
+ToolButton* ToolPanel::insertButtonAfter(QWidget* after, const QString& name, const QString& caption,
+                                         int width, int height) {
+    return insertButton(layout_->indexOf(after) + 1, name, caption, width, height);
+}
+
+ToolButton* ToolPanel::insertButton(int index, const QString& name, const QString& caption, int width,
+                                    int height) {
     auto* b = new ToolButton(name, caption, toolBar_);
     b->setFixedSize(width, height);
     b->setNavyBold();
-    layout_->insertWidget(layout_->count() - 1, b);
+    layout_->insertWidget(index, b);
     return b;
 }
 

@@ -51,11 +51,16 @@ public:
 
     QWidget* toolBar() const { return toolBar_; }
     ToolButton* addButton(const QString& name, const QString& caption, int width = 65, int height = 26);
+    // A button placed right after `after`, one of the tool bar's buttons or dividers.
+    ToolButton* insertButtonAfter(QWidget* after, const QString& name, const QString& caption, int width = 65,
+                                  int height = 26);
     // A thin divider between button groups.
     QWidget* addDivider(const QString& name = QString());
     ToolButton* button(const QString& name) const;
 
 private:
+    ToolButton* insertButton(int index, const QString& name, const QString& caption, int width, int height);
+
     QWidget* toolBar_;
     QHBoxLayout* layout_;
 };
