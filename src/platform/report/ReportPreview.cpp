@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -77,7 +79,18 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
                    : QString();
     };
 
+    // Maximized where a window manager does it; where none does (a bare X server), the window still
+    // takes the screen's working area, which shows a whole page.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void ReportPreview::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Takes the keyboard at once (Esc closes it), also where no window manager activates it.
+    activateWindow();
+    raise();
 }
 
 ReportPreview::~ReportPreview() = default;

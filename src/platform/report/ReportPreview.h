@@ -44,6 +44,9 @@ public:
     // What the report raised while the preview painted it, if anything.
     std::exception_ptr failure() const { return failure_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void paintRequested(QPrinter* printer);
     void savePdfClicked();

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 
 using namespace report;
@@ -30,6 +32,10 @@ TEST_F(ReportPreviewTest, OpensMaximisedFittedToThePageAndSavesAPdf) {
     QApplication::processEvents();
     EXPECT_EQ(preview.windowTitle(), QStringLiteral("Visualização"));
     EXPECT_TRUE(preview.windowState() & Qt::WindowMaximized);
+    // A whole page shows also where no window manager maximizes the window (a bare X server).
+    const QRect area = preview.screen()->availableGeometry();
+    EXPECT_GE(preview.height(), area.height() * 9 / 10);
+    EXPECT_GE(preview.width(), area.width() * 9 / 10);
     EXPECT_EQ(preview.previewWidget()->zoomMode(), QPrintPreviewWidget::FitInView);
     EXPECT_EQ(preview.previewWidget()->pageCount(), (130 + perPage - 1) / perPage);
     EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Portrait);
@@ -46,6 +52,12 @@ TEST_F(ReportPreviewTest, OpensMaximisedFittedToThePageAndSavesAPdf) {
     const QStringList pages = pdf::pageTexts(dir.filePath(QStringLiteral("salvo.pdf")));
     EXPECT_EQ(pages.size(), preview.previewWidget()->pageCount());
     EXPECT_TRUE(pages.last().contains(QStringLiteral("Página: %1").arg(pages.size())));
+
+    // Esc closes it, as it closes the other windows, wherever the focus is in it.
+    preview.previewWidget()->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, &esc);
+    EXPECT_FALSE(preview.isVisible());
 }
 
 TEST_F(ReportPreviewTest, AFileThatCannotBeWrittenGoesToTheApplicationsErrorHandler) {
