@@ -173,6 +173,8 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildHeader() {
                                   {kEstoque, kAplicacaoDireta});
     delete AdrockDBRadioGroup1->layout();
     auto* items = new QHBoxLayout(AdrockDBRadioGroup1);
+    // Slim margins: the items fit under the title within the panel's height whatever the font.
+    items->setContentsMargins(8, 0, 8, 0);
     for (QWidget* item : AdrockDBRadioGroup1->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         items->addWidget(item);
     // Not a tab stop, but the window can focus it.
@@ -281,8 +283,10 @@ void TF_Detalhe_Solicitacao_Compra_Usuario::buildGeneralPage() {
     quantidade->addWidget(lblPrevEntrega);
     quantidade->addWidget(AdrockDBDateTimeEdit2);
     auto* familia = new QHBoxLayout();
+    familia->setSpacing(6);
     familia->addWidget(lblFamilia);
     familia->addWidget(txtFamilia, 1);
+    familia->addSpacing(12);
     familia->addWidget(lblGrupo);
     familia->addWidget(txtGrupo, 1);
 
