@@ -118,6 +118,7 @@ TF_SolicitacoesPendentes::TF_SolicitacoesPendentes(QWidget* parent) : framework:
     }
     cxGrid1DBTableView1->columnByFieldName(QStringLiteral("QUANTIDADE"))
         ->setFooterSummary(ui::SummaryKind::Sum, QStringLiteral(" ,0.00;- ,0.00"));
+    cxGrid1DBTableView1->setFooterCaption(QStringLiteral("Total"));
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, cxGrid1, 1);
 
     B_Repete =
@@ -152,6 +153,8 @@ void TF_SolicitacoesPendentes::atualiza_Grid(double p_codigo_material, double p_
 void TF_SolicitacoesPendentes::Q_SolicitacoesPendentesAfterOpen() {
     Q_SolicitacoesPendentes.fieldByName(QStringLiteral("quantidade"))
         .setDisplayFormat(QStringLiteral("###,##0.00"));
+    // The columns as wide as what they show (a date with its time, the total), from the design's widths.
+    cxGrid1DBTableView1->applyBestFit();
     B_Repete->setEnabled(repeteHabilitado());
     Repete1->setEnabled(B_Repete->isEnabledTo(B_Repete->parentWidget()));
 }

@@ -161,8 +161,8 @@ TEST_F(PendingRequests, WithWriteOffListsEnteredMinusWrittenOffQuantities) {
 }
 
 TEST_F(PendingRequests, FooterSumsTheQuantitiesAndTheFieldShowsThousands) {
-    add({.numero = 1, .data = at(2), .quantidade = 1234.5});
-    add({.numero = 2, .data = at(3), .quantidade = 0.25});
+    add({.numero = 1, .data = at(2, 9, 27), .quantidade = 1234.5});
+    add({.numero = 2, .data = at(3, 13, 48), .quantidade = 0.25});
     form->atualiza_Grid(100, 1, 10, at(15), 2024, 0);
     ui::GridTableView* view = form->cxGrid1DBTableView1;
     const int column = view->indexOf(view->columnByFieldName("QUANTIDADE"));
@@ -171,6 +171,19 @@ TEST_F(PendingRequests, FooterSumsTheQuantitiesAndTheFieldShowsThousands) {
     form->Q_SolicitacoesPendentes.first();
     EXPECT_EQ(form->Q_SolicitacoesPendentes.fieldByName("QUANTIDADE").displayText(), "1.234,50");
     EXPECT_EQ(view->text(0, column), "1.234,50");
+
+    // Every column as wide as what it shows: the date with its time, the total under its caption.
+    form->show();
+    form->atualiza_Grid(100, 1, 10, at(15), 2024, 0);
+    QApplication::processEvents();
+    const QFontMetrics metrics = view->fontMetrics();
+    for (int c = 0; c < view->columnCount(); ++c) {
+        SCOPED_TRACE(view->column(c).caption().toStdString());
+        for (int row = 0; row < 2; ++row)
+            EXPECT_GE(view->columnWidth(c), metrics.horizontalAdvance(view->text(row, c)));
+    }
+    EXPECT_GE(view->columnWidth(column), metrics.horizontalAdvance(view->footerText(column)));
+    EXPECT_EQ(view->footerCaption(), "Total");
 
     form->atualiza_Grid(100, 2, 10, at(15), 2024, 0);
     EXPECT_EQ(view->footerText(column), " 0,00");

@@ -51,6 +51,11 @@ void GridTableView::setFooterVisible(bool on) {
     emit decorationChanged();
 }
 
+void GridTableView::setFooterCaption(const QString& caption) {
+    footerCaption_ = caption;
+    emit decorationChanged();
+}
+
 void GridTableView::setColumnAutoWidth(bool on) {
     autoWidth_ = on;
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
@@ -59,6 +64,12 @@ void GridTableView::setColumnAutoWidth(bool on) {
 void GridTableView::applyBestFit() {
     if (autoWidth_) setColumnAutoWidth(false);
     resizeColumnsToContents();
+    if (!footer_) return;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (column(c).footerKind() == SummaryKind::None) continue;
+        const int wide = fontMetrics().horizontalAdvance(footerText(c)) + 12;
+        if (columnWidth(c) < wide) setColumnWidth(c, wide);
+    }
 }
 
 bool GridTableView::cellSelected(int viewRow, int) const {
@@ -330,6 +341,18 @@ protected:
         if (!view) return;
         QPainter p(this);
         fillStyle(p, rect(), view->gridStyleSheet(), &GridStyleSheet::footer, palette());
+        if (!view->footerCaption().isEmpty()) {
+            // Under the first column shown, unless that column has a summary of its own.
+            for (int v = 0; v < view->horizontalHeader()->count(); ++v) {
+                const int c = view->horizontalHeader()->logicalIndex(v);
+                if (c < 0 || c >= view->columnCount() || view->isColumnHidden(c)) continue;
+                if (view->column(c).footerKind() == SummaryKind::None) {
+                    const QRect r = columnRect(view, c, height()).translated(-x(), 0).adjusted(3, 1, -3, -1);
+                    p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), view->footerCaption());
+                }
+                break;
+            }
+        }
         for (int c = 0; c < view->columnCount(); ++c) {
             const GridColumn& col = view->column(c);
             if (col.footerKind() == SummaryKind::None || view->isColumnHidden(c)) continue;

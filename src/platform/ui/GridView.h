@@ -31,6 +31,10 @@ public:
     void setGroupByBox(bool on);
     bool footerVisible() const { return footer_; }
     void setFooterVisible(bool on);
+    // What the footer's summaries are ("Total"), shown at the footer's left under the first column
+    // without a summary of its own.
+    const QString& footerCaption() const { return footerCaption_; }
+    void setFooterCaption(const QString& caption);
     // A click on a header sorts the rows in the view by that column (the default); Shift adds the
     // column to the columns already sorted. Sorting reads every row.
     bool columnSorting() const { return columnSorting_; }
@@ -39,7 +43,7 @@ public:
     // The columns share the view's width instead of keeping their own widths.
     bool columnAutoWidth() const { return autoWidth_; }
     void setColumnAutoWidth(bool on);
-    // Each column as wide as its title and the texts of the rows read.
+    // Each column as wide as its title, the texts of the rows read and its footer's summary.
     void applyBestFit();
 
     GridColumn* focusedColumn() const;
@@ -78,6 +82,7 @@ private:
     bool headersCentred_ = false;
     bool groupByBox_ = true;
     bool footer_ = false;
+    QString footerCaption_;
     bool columnSorting_ = true;
     bool autoWidth_ = false;
     bool sorting_ = false;
