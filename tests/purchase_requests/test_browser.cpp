@@ -326,6 +326,8 @@ TEST_F(Browser, ColumnsOfDefaultWidthShowTheirWholeTitleAndAWholeDateAndTime) {
 TEST_F(Browser, PrintListsTheGridsTitlesAndRowsUnderTheScreensTitle) {
     if (!pdf::toolsAvailable()) GTEST_SKIP() << "poppler's tools are not installed";
     add({7, 2, day(-1, 23, 58), "P"});
+    add({8, 2, day(-1, 10, 5), "P"});
+    run("UPDATE KELMO_MAT.SOLICITACAO_COMPRA SET QUANTIDADE = 2.5 WHERE NUMERO_SOLICITACAO = 8");
     show();
     QTemporaryDir dir;
     const QString file = dir.filePath("listagem.pdf");
@@ -343,6 +345,10 @@ TEST_F(Browser, PrintListsTheGridsTitlesAndRowsUnderTheScreensTitle) {
         QStringLiteral("^\\s*2\\s.*\\b23:58:00\\s+\\d+\\s+2024\\s+7\\s+100\\s+Papel A4\\s+1\\b");
     EXPECT_TRUE(page.contains(QRegularExpression(row, QRegularExpression::MultilineOption)))
         << page.toStdString();
+    // A quantity with decimals as the grid shows it, with the user's decimal separator; the page
+    // number after "Página:".
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("Papel A4\\s+2,5\\b")))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("Página:\\s{1,3}1\\b")))) << page.toStdString();
 }
 
 // ---------------------------------------------------------------- the screen's export
