@@ -121,6 +121,16 @@ TF_Detalhe_Solicitacao_Compra_Usuario::TF_Detalhe_Solicitacao_Compra_Usuario(
     setWindowTitle(QStringLiteral("Detalhe Solicitação de Compra"));
     buildHeader();
     buildGeneralPage();
+    // Each number field's label names it in the message about a text it cannot take.
+    for (const auto& [caption, edit] : {std::pair<QLabel*, QWidget*>{lblEmpresa, DBEdit1},
+                                        {lblAlmoxarifado, DBEdit13},
+                                        {lblMaterial, DBEdit2},
+                                        {lblQtde, DBEdit3},
+                                        {lblSolicitante, DBEdit11},
+                                        {lblOrdemServico, edtOrdemServico},
+                                        {Label15, DBEdit14},
+                                        {Label14, DBEdit12}})
+        caption->setBuddy(edit);
     buildStatements();
     buildAccountStatements();
     bindHandlers();

@@ -232,7 +232,7 @@ TEST_F(DetailGridTest, AFailingExitCheckOrUnconvertibleTextStopsTheSaveInTheFiel
     };
     const Case cases[] = {
         {"0", "Código inválido", 1},  // the check runs once, on the typed value
-        {"abc", "'abc'", 0},          // the text never reaches the record, so no check runs
+        {"-", "'-'", 0},              // the text never reaches the record, so no check runs
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -360,7 +360,7 @@ TEST_F(DetailGridTest, TextThatDoesNotConvertIsAskedAboutAndNeverKeepsTheUserIn)
         HandlerSpy spy;
         DialogAnswerer answers;
         whenShown(answers, [&] {
-            retype(form->DBEdit1, "abc");  // letters in the numeric code, not left
+            retype(form->DBEdit1, "-");  // a sign alone in the numeric code, not left
             if (c.byButton)
                 QTest::mouseClick(form->B_Sair, Qt::LeftButton);
             else
@@ -368,7 +368,7 @@ TEST_F(DetailGridTest, TextThatDoesNotConvertIsAskedAboutAndNeverKeepsTheUserIn)
             if (!c.staysOpen) return expectClosed();
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->focusWidget(), form->DBEdit1);
-            EXPECT_EQ(form->DBEdit1->text(), "abc");
+            EXPECT_EQ(form->DBEdit1->text(), "-");
             press(form.get(), Qt::Key_Escape);
             expectClosed();
         });
@@ -378,7 +378,7 @@ TEST_F(DetailGridTest, TextThatDoesNotConvertIsAskedAboutAndNeverKeepsTheUserIn)
         EXPECT_TRUE(answers.done());
         if (c.answer == "&Sim") {
             ASSERT_EQ(spy.messages.size(), 1);
-            EXPECT_TRUE(spy.messages[0].contains("'abc'")) << spy.messages[0].toStdString();
+            EXPECT_TRUE(spy.messages[0].contains("'-'")) << spy.messages[0].toStdString();
         } else {
             EXPECT_EQ(spy.messages, QStringList{});
         }

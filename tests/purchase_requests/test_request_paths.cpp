@@ -52,6 +52,36 @@ protected:
     }
 };
 
+// ---------------------------------------------------------------- number fields
+
+// "Qtde" takes what a number holds as it is typed; a text that still does not convert is refused when
+// the field is left, in the user's language, naming the field by its label, and nothing is written.
+TEST_F(RequestPaths, ANumberFieldTakesOnlyANumberAndRefusesTheRestWhenLeft) {
+    addRequest(5, "P", {}, 102, 2);
+    DialogAnswerer answers;
+    altera(5, answers, [&](Editor* e) {
+        focus(e->DBEdit3);
+        e->DBEdit3->selectAll();
+        QTest::keyClicks(e->DBEdit3, QStringLiteral("4a,b5"));
+        EXPECT_EQ(e->DBEdit3->text(), "4,5");
+        e->DBEdit3->selectAll();
+        QTest::keyClicks(e->DBEdit3, QStringLiteral("2.5"));
+        QTest::keyClick(e->DBEdit3, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(errors, QStringList{"'2.5' não é um valor válido para o campo Qtde."});
+        EXPECT_EQ(QApplication::focusWidget(), e->DBEdit3);
+        EXPECT_EQ(field("QUANTIDADE").asFloat(), 3);
+        errors.clear();
+        e->DBEdit3->selectAll();
+        QTest::keyClicks(e->DBEdit3, QStringLiteral("2,5"));
+        QTest::keyClick(e->DBEdit3, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+        EXPECT_EQ(field("QUANTIDADE").asFloat(), 2.5);
+    });
+    EXPECT_TRUE(answers.done());
+}
+
 // ---------------------------------------------------------------- the same field a second time
 
 // After a refusal the next value typed into the field is checked again, also when the window was not

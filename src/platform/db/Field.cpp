@@ -36,8 +36,14 @@ QVariant Field::coerce(const QVariant& value) const {
             case FieldType::Blob: return QVariant(variantToBytes(value));
             case FieldType::Unknown: return value;
         }
-    } catch (const ConversionError& e) {
-        throw ConversionError(QStringLiteral("%1 (field '%2')").arg(e.message(), name_));
+    } catch (const ConversionError&) {
+        // Said to the user who typed it, naming the field by its label.
+        const QString text = variantToString(value);
+        throw ConversionError(
+            inUserLanguage(QStringLiteral("'%1' não é um valor válido para o campo %2."),
+                           QStringLiteral("'%1' no es un valor válido para el campo %2."),
+                           QStringLiteral("'%1' is not a valid value for the field %2."))
+                .arg(text, displayLabel()));
     }
     return value;
 }

@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -128,8 +130,26 @@ void DBEdit::bind(db::DataSource* source, const QString& fieldName) {
     link_.setDataSource(source);
 }
 
+// What a field bound to a number can hold, as typed: digits, a sign and (for a number with decimals)
+// one separator. A period typed where the user's separator is the comma is kept, so that leaving
+// the field refuses it rather than reading "2.5" as 25.
+void DBEdit::takeOnlyWhatTheFieldHolds(const db::Field* f) {
+    const db::FieldType type = f ? f->dataType() : db::FieldType::Unknown;
+    if (type == validatedType_) return;
+    validatedType_ = type;
+    QString pattern;
+    if (type == db::FieldType::Integer)
+        pattern = QStringLiteral("[+-]?\\d*");
+    else if (type == db::FieldType::Float)
+        pattern = QStringLiteral("[+-]?\\d*([.,]\\d*)?");
+    delete validator();
+    setValidator(pattern.isEmpty() ? nullptr
+                                   : new QRegularExpressionValidator(QRegularExpression(pattern), this));
+}
+
 void DBEdit::reset() {
     db::Field* f = link_.field();
+    takeOnlyWhatTheFieldHolds(f);
     settingText_ = true;
     // The focus widget compared directly: hasFocus() first looks for the window's graphics-view proxy.
     const bool focused = QApplication::focusWidget() == this;
@@ -149,7 +169,19 @@ void DBEdit::commitEdit() {
         modified_ = false;
         return;
     }
-    f->setAsString(text());  // may raise a conversion error; the text stays for correction
+    try {
+        f->setAsString(text());
+    } catch (const db::ConversionError&) {
+        // The text stays for correction; the message names the field as the window labels it.
+        QString caption = f->displayLabel();
+        for (const QLabel* label : window()->findChildren<QLabel*>())
+            if (label->buddy() == this) caption = label->text().remove(QLatin1Char('&')).trimmed();
+        throw db::ConversionError(
+            db::inUserLanguage(QStringLiteral("'%1' não é um valor válido para o campo %2."),
+                               QStringLiteral("'%1' no es un valor válido para el campo %2."),
+                               QStringLiteral("'%1' is not a valid value for the field %2."))
+                .arg(text(), caption));
+    }
     modified_ = false;
 }
 

@@ -69,9 +69,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void takeOnlyWhatTheFieldHolds(const db::Field* field);
+
     FieldLink link_;
     bool modified_ = false;
     bool settingText_ = false;
+    db::FieldType validatedType_ = db::FieldType::Unknown;
 };
 
 // Data-aware memo with a maximum length (0: the field's size, or none).

@@ -139,8 +139,19 @@ TEST_F(ToolkitTest, LeavingAFieldWritesItAndAFailingExitKeepsTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), form->nome);
     EXPECT_DOUBLE_EQ(table->fieldByName("QUANTIDADE").asFloat(), 12.5);
 
-    // Text that does not convert keeps the focus as well, and nothing is written.
-    retype(form->quantidade, "doze");
+    // A field bound to a number takes what a number holds as it is typed or pasted: letters are
+    // refused, digits, a sign and one separator are kept.
+    for (const auto& [typed, kept] : {std::pair{"doze", "12,5"}, std::pair{"1a2,5b", "12,5"},
+                                      std::pair{"-3x", "-3"}, std::pair{"7,5,1", "7,51"}}) {
+        retype(form->quantidade, "12,5");
+        retype(form->quantidade, typed);
+        EXPECT_EQ(form->quantidade->text(), kept) << typed;
+    }
+    form->quantidade->selectAll();
+    form->quantidade->insert(QStringLiteral("12 caixas"));  // a paste of letters changes nothing
+    EXPECT_EQ(form->quantidade->text(), "7,51");
+    // Text that still does not convert keeps the focus as well, and nothing is written.
+    retype(form->quantidade, "2.5");
     focus(form->nome);
     EXPECT_EQ(QApplication::focusWidget(), form->quantidade);
     EXPECT_DOUBLE_EQ(table->fieldByName("QUANTIDADE").asFloat(), 12.5);
