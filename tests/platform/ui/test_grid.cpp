@@ -400,6 +400,8 @@ TEST_F(GridTest, AFailingDrawingHandlerIsReportedOnceAfterPainting) {
     openItems();
     make(Kind::DataGrid);
     grid->onDrawCell = [](GridDrawCell&) { throw Error("cor inválida"); };
+    // On a display a window paints only once it is exposed, which a busy X server does late.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid->window()));
     grid->viewport()->repaint();
     settle();
     EXPECT_EQ(reported, QStringList{"cor inválida"});
