@@ -48,8 +48,8 @@
 namespace {
 
 constexpr const char* kRolePassword = "papel-da-carga";
-constexpr int kCycles = 6;                 // requests each session creates
-constexpr int kWorkerSeconds = 600;        // a session that takes longer is stopped and counted
+constexpr int kCycles = 6;           // requests each session creates
+constexpr int kWorkerSeconds = 600;  // a session that takes longer is stopped and counted
 constexpr const char* kEditor = "F_Detalhe_Solicitacao_Compra_Usuario";
 constexpr const char* kBrowser = "F_Solicitacao_Compra_Usuario";
 
@@ -66,7 +66,8 @@ int thinkMs() {
     return ms;
 }
 void think() {
-    if (thinkMs() > 0) QThread::msleep(QRandomGenerator::global()->bounded(thinkMs() / 2, thinkMs() * 3 / 2 + 1));
+    if (thinkMs() > 0)
+        QThread::msleep(QRandomGenerator::global()->bounded(thinkMs() / 2, thinkMs() * 3 / 2 + 1));
 }
 
 // LOAD_TRACE set: a session prints each window it answers to its error output.
@@ -78,24 +79,6 @@ bool tracing() {
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "load_postgres: %s\n", qPrintable(what));
     std::exit(2);
-}
-
-QString pgValue(PGconn* conn, const char* sql, const QStringList& params = {}) {
-    QList<QByteArray> bytes;
-    std::vector<const char*> values;
-    for (const QString& p : params) bytes << p.toUtf8();
-    for (const QByteArray& b : bytes) values.push_back(b.constData());
-    PGresult* r =
-        PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        PQclear(r);
-        throw db::DatabaseError(message);
-    }
-    const QString value = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-    PQclear(r);
-    return value;
 }
 
 QStringList pgColumn(PGconn* conn, const char* sql) {
@@ -229,9 +212,10 @@ int worker(const QString& conninfo, const QString& id, int cycles, const Values&
     PGconn* conn = PQconnectdb(conninfo.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) fail(QString::fromUtf8(PQerrorMessage(conn)));
     try {
-        pgValue(conn, "SELECT 1 FROM (SELECT kelmo.ora_set_role('KELMO_USER', $1)) r",
-                {QString::fromLatin1(kRolePassword)});
-        pgValue(conn, "SELECT kelmo.pkg_kelmo__set_tela($1)", {QString::fromLatin1(kelmodb::kDemoScreen)});
+        kelmopg::queryValue(conn, "SELECT 1 FROM (SELECT kelmo.ora_set_role('KELMO_USER', $1)) r",
+                            {QString::fromLatin1(kRolePassword)});
+        kelmopg::queryValue(conn, "SELECT kelmo.pkg_kelmo__set_tela($1)",
+                            {QString::fromLatin1(kelmodb::kDemoScreen)});
     } catch (const db::Error& e) {
         fail(e.message());
     }
@@ -281,7 +265,8 @@ int worker(const QString& conninfo, const QString& id, int cycles, const Values&
             Session::type(editor, "DBEdit2", values.material);
             Session::type(editor, "DBEdit3", values.quantidade);
             Session::type(editor, "DBEdit14", values.empenho);
-            Session::type(editor, "DBEdit5", cycles == 0 ? QStringLiteral("Prova") : QStringLiteral("Carga %1").arg(id));
+            Session::type(editor, "DBEdit5",
+                          cycles == 0 ? QStringLiteral("Prova") : QStringLiteral("Carga %1").arg(id));
             const QString drawn = Session::text(editor, "DBEdit7");
             if (save(editor)) numero = drawn;
         });
@@ -369,7 +354,8 @@ Values chooseValues(PGconn* admin, const QString& conninfo) {
         const Values values{v[0], v[1], QString(v[2]).replace(QLatin1Char('.'), QLatin1Char(',')), v[3]};
         QProcess probe;
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QCoreApplication::applicationFilePath(), workerArgs(conninfo, QStringLiteral("0"), 0, values));
+        probe.start(QCoreApplication::applicationFilePath(),
+                    workerArgs(conninfo, QStringLiteral("0"), 0, values));
         probe.waitForFinished(120000);
         const QString output = QString::fromUtf8(probe.readAllStandardOutput());
         if (output.contains(QLatin1String("\nok ")) || output.startsWith(QLatin1String("ok "))) return values;
@@ -380,7 +366,7 @@ Values chooseValues(PGconn* admin, const QString& conninfo) {
 
 // CPU seconds (user and system) of the server: its postmaster and every backend it has waited for.
 double serverCpuSeconds(PGconn* admin) {
-    QFile pidFile(pgValue(admin, "SHOW data_directory") + QStringLiteral("/postmaster.pid"));
+    QFile pidFile(kelmopg::queryValue(admin, "SHOW data_directory") + QStringLiteral("/postmaster.pid"));
     if (!pidFile.open(QIODevice::ReadOnly)) return 0;
     const QByteArray pid = pidFile.readLine().trimmed();
     QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
@@ -407,7 +393,8 @@ double processCpuSeconds(qint64 pid) {
 double sessionsCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Round {
@@ -423,15 +410,16 @@ void run(PGconn* admin, const QString& conninfo, const Values& values, int sessi
     Round round;
     round.sessions = sessions;
     const double sessionsCpuBefore = sessionsCpuSeconds();
-    const QString sessionsBefore =
-        pgValue(admin, "SELECT sessions FROM pg_stat_database WHERE datname = current_database()");
-    const QString deadlocksBefore =
-        pgValue(admin, "SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()");
+    const QString sessionsBefore = kelmopg::queryValue(
+        admin, "SELECT sessions FROM pg_stat_database WHERE datname = current_database()");
+    const QString deadlocksBefore = kelmopg::queryValue(
+        admin, "SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()");
     std::vector<std::unique_ptr<QProcess>> workers;
     for (int id = 1; id <= sessions; ++id) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), workerArgs(conninfo, QStringLiteral("%1.%2").arg(sessions).arg(id), kCycles, values));
+        p->start(QCoreApplication::applicationFilePath(),
+                 workerArgs(conninfo, QStringLiteral("%1.%2").arg(sessions).arg(id), kCycles, values));
         workers.push_back(std::move(p));
     }
     for (auto& p : workers)
@@ -440,9 +428,10 @@ void run(PGconn* admin, const QString& conninfo, const Values& values, int sessi
         while (!p->canReadLine() && p->state() == QProcess::Running) p->waitForReadyRead(1000);
     int connections = 0;
     auto sample = [&] {
-        connections = std::max(connections, pgValue(admin, "SELECT count(*) FROM pg_stat_activity WHERE "
-                                                           "datname = current_database()")
-                                                 .toInt());
+        connections = std::max(connections, kelmopg::queryValue(admin,
+                                                                "SELECT count(*) FROM pg_stat_activity WHERE "
+                                                                "datname = current_database()")
+                                                .toInt());
     };
     sample();
     // CPU from here on: what the sessions and the server spent before (starting, opening the screen)
@@ -450,7 +439,7 @@ void run(PGconn* admin, const QString& conninfo, const Values& values, int sessi
     double sessionsCpuAtGo = 0;
     for (auto& p : workers) sessionsCpuAtGo += processCpuSeconds(p->processId());
     const double serverCpuAtGo = serverCpuSeconds(admin);
-    if (statementsShown()) pgValue(admin, "SELECT pg_stat_statements_reset()");
+    if (statementsShown()) kelmopg::queryValue(admin, "SELECT pg_stat_statements_reset()");
     QElapsedTimer wall;
     wall.start();
     // Written through at once: a process's output buffer is otherwise flushed only while that process
@@ -490,34 +479,41 @@ void run(PGconn* admin, const QString& conninfo, const Values& values, int sessi
     // What the database holds of the run: every created request not deleted, once.
     const QSet<QString> expected = round.created - round.deleted;
     QSet<QString> found;
-    const QByteArray ofRound = "SELECT numero_solicitacao FROM kelmo_mat.solicitacao_compra WHERE marca LIKE 'Carga " +
-                               QByteArray::number(sessions) + ".%'";
+    const QByteArray ofRound =
+        "SELECT numero_solicitacao FROM kelmo_mat.solicitacao_compra WHERE marca LIKE 'Carga " +
+        QByteArray::number(sessions) + ".%'";
     for (const QString& n : pgColumn(admin, ofRound.constData())) found.insert(n);
-    const int duplicateRows = pgValue(admin, R"(
+    const int duplicateRows = kelmopg::queryValue(admin, R"(
         SELECT count(*) FROM (SELECT ano_solicitacao, numero_solicitacao FROM kelmo_mat.solicitacao_compra
                                GROUP BY ano_solicitacao, numero_solicitacao HAVING count(*) > 1) d)")
                                   .toInt();
     const int deadlocks =
-        pgValue(admin, "SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()").toInt() -
+        kelmopg::queryValue(admin,
+                            "SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()")
+            .toInt() -
         deadlocksBefore.toInt();
     const double serverCpu = serverCpuSeconds(admin) - serverCpuAtGo;
     const double sessionsCpu = sessionsCpuSeconds() - sessionsCpuBefore - sessionsCpuAtGo;
     const int connected =
-        pgValue(admin, "SELECT sessions FROM pg_stat_database WHERE datname = current_database()").toInt() -
+        kelmopg::queryValue(admin, "SELECT sessions FROM pg_stat_database WHERE datname = current_database()")
+            .toInt() -
         sessionsBefore.toInt();
     const QSet<QString> lost = expected - found;
     const QSet<QString> stray = found - expected;
     int saidCount = 0;
     for (int n : std::as_const(round.said)) saidCount += n;
 
-    std::printf("\nN = %d sessions, %d requests each (create, change, delete every second), %d ms to think before "
-                "each action\n",
-                sessions, kCycles, thinkMs());
-    std::printf("  requests: %d expected, %lld found, %lld lost, %lld left that should not be; %d sessions "
-                "unfinished\n",
-                int(expected.size()), qsizetype(found.size()), qsizetype(lost.size()), qsizetype(stray.size()),
-                round.unfinished);
-    std::printf("  duplicate numbers: %d among the sessions, %d in the table\n", round.duplicates, duplicateRows);
+    std::printf(
+        "\nN = %d sessions, %d requests each (create, change, delete every second), %d ms to think before "
+        "each action\n",
+        sessions, kCycles, thinkMs());
+    std::printf(
+        "  requests: %d expected, %lld found, %lld lost, %lld left that should not be; %d sessions "
+        "unfinished\n",
+        int(expected.size()), qsizetype(found.size()), qsizetype(lost.size()), qsizetype(stray.size()),
+        round.unfinished);
+    std::printf("  duplicate numbers: %d among the sessions, %d in the table\n", round.duplicates,
+                duplicateRows);
     std::printf("  deadlocks the server broke: %d (each retried by the save)\n", deadlocks);
     std::printf("  messages that reached a user: %d\n", saidCount);
     for (auto it = round.said.cbegin(); it != round.said.cend(); ++it)
@@ -525,13 +521,14 @@ void run(PGconn* admin, const QString& conninfo, const Values& values, int sessi
     std::printf("  saves: %zu, p50 %.1f ms, p95 %.1f ms, p99 %.1f ms; %.1f saves/s over %.1f s\n",
                 round.saves.size(), percentile(round.saves, 0.50), percentile(round.saves, 0.95),
                 percentile(round.saves, 0.99), double(round.saves.size()) / round.seconds, round.seconds);
-    std::printf("  deletes: %zu, p50 %.1f ms, p99 %.1f ms\n", round.deletes.size(), percentile(round.deletes, 0.5),
-                percentile(round.deletes, 0.99));
+    std::printf("  deletes: %zu, p50 %.1f ms, p99 %.1f ms\n", round.deletes.size(),
+                percentile(round.deletes, 0.5), percentile(round.deletes, 0.99));
     std::printf("  server connections to the database: at most %d at once, %d made (max_connections %s)\n",
-                connections, connected, qPrintable(pgValue(admin, "SHOW max_connections")));
-    std::printf("  CPU from \"go\" to the end: the sessions' processes %.1f s, the server %.1f s, of %.1f s "
-                "on %d cores\n",
-                sessionsCpu, serverCpu, round.seconds, QThread::idealThreadCount());
+                connections, connected, qPrintable(kelmopg::queryValue(admin, "SHOW max_connections")));
+    std::printf(
+        "  CPU from \"go\" to the end: the sessions' processes %.1f s, the server %.1f s, of %.1f s "
+        "on %d cores\n",
+        sessionsCpu, serverCpu, round.seconds, QThread::idealThreadCount());
     std::fflush(stdout);
     if (statementsShown()) {
         std::printf("  statements by the server's total time (ms, calls, text):\n");
@@ -550,7 +547,8 @@ void run(PGconn* admin, const QString& conninfo, const Values& values, int sessi
 int coordinator(const QList<int>& rounds) {
     // A cluster of the run's own, with room for every session and the connections of their own that
     // the sessions' state is written on.
-    qputenv("PG_TEST_MAX_CONNECTIONS", QByteArray::number(std::max(60, 3 * *std::max_element(rounds.begin(), rounds.end()) + 10)));
+    qputenv("PG_TEST_MAX_CONNECTIONS",
+            QByteArray::number(std::max(60, 3 * *std::max_element(rounds.begin(), rounds.end()) + 10)));
     if (statementsShown())
         qputenv("PG_TEST_SERVER_OPTIONS", "-c shared_preload_libraries=pg_stat_statements");
     const std::unique_ptr<PostgresServer> own = PostgresServer::startOwn();
@@ -560,7 +558,7 @@ int coordinator(const QList<int>& rounds) {
     PGconn* admin = server.connect(name);
     if (!admin) fail(QStringLiteral("no connection to the server"));
     try {
-        if (statementsShown()) pgValue(admin, "CREATE EXTENSION pg_stat_statements");
+        if (statementsShown()) kelmopg::queryValue(admin, "CREATE EXTENSION pg_stat_statements");
         kelmopg::createSchema(admin);
         kelmodb::DemoOptions demo;
         demo.rolePassword = QString::fromLatin1(kRolePassword);
@@ -568,12 +566,12 @@ int coordinator(const QList<int>& rounds) {
         std::printf("demo: %lld requests, %lld materials; server %s\n",
                     summary.rows.value(QStringLiteral("KELMO_MAT.SOLICITACAO_COMPRA")),
                     summary.rows.value(QStringLiteral("KELMO_MAT.MATERIAL")),
-                    qPrintable(pgValue(admin, "SHOW server_version")));
+                    qPrintable(kelmopg::queryValue(admin, "SHOW server_version")));
         const QString conninfo = server.conninfo(name) + QStringLiteral(" user=ana");
         const Values values = chooseValues(admin, conninfo);
         std::printf("each request: warehouse %s, material %s, quantity %s, commitment %s\n",
-                    qPrintable(values.almoxarifado), qPrintable(values.material), qPrintable(values.quantidade),
-                    qPrintable(values.empenho));
+                    qPrintable(values.almoxarifado), qPrintable(values.material),
+                    qPrintable(values.quantidade), qPrintable(values.empenho));
         for (int sessions : rounds) run(admin, conninfo, values, sessions);
     } catch (const db::Error& e) {
         fail(e.message());

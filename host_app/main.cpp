@@ -37,25 +37,6 @@ QWidget* libraryWindow(const QWidget* host) {
     return found;
 }
 
-// One query's first value on PostgreSQL; raises db::DatabaseError with the server's message.
-QString pgValue(PGconn* conn, const char* sql, const QStringList& params = {}) {
-    QList<QByteArray> bytes;
-    std::vector<const char*> values;
-    for (const QString& p : params) bytes << p.toUtf8();
-    for (const QByteArray& b : bytes) values.push_back(b.constData());
-    PGresult* r =
-        PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString message = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-        PQclear(r);
-        throw db::DatabaseError(message);
-    }
-    const QString value = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-    PQclear(r);
-    return value;
-}
-
 // Opens the PostgreSQL session of the host: the schema and the demo data when they are missing
 // and `createDemo`, the screen's name and the company. Returns the connection; nullptr after
 // printing why.
@@ -68,8 +49,10 @@ PGconn* openPostgres(const QString& conninfo, bool createDemo, const QString& wa
         return nullptr;
     }
     try {
-        if (pgValue(conn, "SELECT NOT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'kelmo_mat' "
-                          "AND tablename = 'solicitacao_compra')") == QLatin1String("t")) {
+        if (kelmopg::queryValue(
+                conn,
+                "SELECT NOT EXISTS (SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'kelmo_mat' "
+                "AND tablename = 'solicitacao_compra')") == QLatin1String("t")) {
             if (!createDemo)
                 throw db::DatabaseError(QStringLiteral("the database has no host schema (--create-demo)"));
             kelmodb::DemoOptions demo;
@@ -82,16 +65,19 @@ PGconn* openPostgres(const QString& conninfo, bool createDemo, const QString& wa
         // not may read nothing.
         const QString rolePassword = qEnvironmentVariable("KELMO_ROLE_PASSWORD");
         if (!rolePassword.isEmpty())
-            pgValue(conn, "SELECT 1 FROM (SELECT kelmo.ora_set_role('KELMO_USER', $1)) r", {rolePassword});
-        options.user = pgValue(conn, "SELECT kelmo.ora_user()");
+            kelmopg::queryValue(conn, "SELECT 1 FROM (SELECT kelmo.ora_set_role('KELMO_USER', $1)) r",
+                                {rolePassword});
+        options.user = kelmopg::queryValue(conn, "SELECT kelmo.ora_user()");
         if (!wantedUser.isEmpty() && wantedUser != options.user)
             throw db::DatabaseError(
                 QStringLiteral("on PostgreSQL the login is the user: connect as %1 to work as %2")
                     .arg(wantedUser.toLower(), wantedUser));
         options.database = QString::fromUtf8(PQdb(conn));
-        pgValue(conn, "SELECT kelmo.pkg_kelmo__set_tela($1)", {QString::fromLatin1(kelmodb::kDemoScreen)});
+        kelmopg::queryValue(conn, "SELECT kelmo.pkg_kelmo__set_tela($1)",
+                            {QString::fromLatin1(kelmodb::kDemoScreen)});
         if (options.company > 0)
-            pgValue(conn, "SELECT kelmo.pkg_kelmo__set_empresa($1)", {QString::number(options.company)});
+            kelmopg::queryValue(conn, "SELECT kelmo.pkg_kelmo__set_empresa($1)",
+                                {QString::number(options.company)});
     } catch (const db::Error& e) {
         fail(e.message());
         PQfinish(conn);

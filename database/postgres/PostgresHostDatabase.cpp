@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <vector>
 
 namespace kelmopg {
 
@@ -25,6 +26,17 @@ void exec(pg_conn* conn, const char* sql) {
 }
 
 }  // namespace
+
+QString queryValue(pg_conn* conn, const char* sql, const QStringList& params) {
+    QList<QByteArray> bytes;
+    std::vector<const char*> values;
+    for (const QString& p : params) bytes << p.toUtf8();
+    for (const QByteArray& b : bytes) values.push_back(b.constData());
+    const Result r(PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
+                   PQclear);
+    check(conn, r);
+    return PQntuples(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
+}
 
 void createSchema(pg_conn* conn) {
     exec(conn, "BEGIN");

@@ -4,6 +4,7 @@
 // roles. Its objects follow the naming rules of platform/db/postgres/PgRewriter.h.
 
 #include <QString>
+#include <QStringList>
 
 struct pg_conn;
 
@@ -18,6 +19,11 @@ struct SqlFile {
 // The files in name order.
 extern const SqlFile kSqlFiles[];
 extern const int kSqlFileCount;
+
+// The first value of the first row of a statement run on the host's connection, its parameters
+// ($1, $2, ...) bound as text; empty text when no row comes back. Raises db::DatabaseError with
+// the server's message.
+QString queryValue(pg_conn* conn, const char* sql, const QStringList& params = {});
 
 // Creates the schemas, tables, views, sequences, functions, triggers and base rows of the host
 // database on a database without them, in one transaction. Raises db::DatabaseError.
