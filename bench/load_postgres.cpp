@@ -208,7 +208,8 @@ using LastErrorFn = const char* KELMO_CALL (*)();
 // A session's process: prints "ready", waits for "go" on its input, then runs `cycles` requests
 // and prints one line per event ("save MS", "created N", "deleted N", "said TEXT"); with `cycles`
 // 0 it only tries `values` once and prints "ok" or what was said.
-int worker(const QString& conninfo, const QString& id, int cycles, const Values& values) {
+// The host's session as the host opens it: the login, the library's role and the screen's name.
+PGconn* connectAsTheHost(const QString& conninfo) {
     PGconn* conn = PQconnectdb(conninfo.toUtf8().constData());
     if (PQstatus(conn) != CONNECTION_OK) fail(QString::fromUtf8(PQerrorMessage(conn)));
     try {
@@ -219,13 +220,18 @@ int worker(const QString& conninfo, const QString& id, int cycles, const Values&
     } catch (const db::Error& e) {
         fail(e.message());
     }
-    QLibrary library(QStringLiteral(KELMO_LIBRARY_FILE));
+    return conn;
+}
+
+// Hands the connection to the library through its exports and opens the screen modelessly; the
+// browser's window, and the export that releases the library.
+QWidget* openScreenThroughExports(QLibrary& library, PGconn* conn, LibExitFn* libExit) {
     if (!library.load()) fail(library.errorString());
     auto dbSync = reinterpret_cast<DBSyncFn>(library.resolve("DBSync"));
     auto screen = reinterpret_cast<ScreenFn>(library.resolve("ex_solicitacao_compra_usuario"));
-    auto libExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
+    *libExit = reinterpret_cast<LibExitFn>(library.resolve("LibExit"));
     auto lastError = reinterpret_cast<LastErrorFn>(library.resolve("kelmo_last_error"));
-    if (!dbSync || !screen || !libExit || !lastError) fail(QStringLiteral("the library lacks its exports"));
+    if (!dbSync || !screen || !*libExit || !lastError) fail(QStringLiteral("the library lacks its exports"));
     const KelmoDbHandle handle{"POSTGRESQL", conn};
     dbSync(0, &handle, 0);
     if (*lastError()) fail(QString::fromUtf8(lastError()));
@@ -234,6 +240,14 @@ int worker(const QString& conninfo, const QString& id, int cycles, const Values&
     QApplication::processEvents();
     QWidget* browser = findWindow(kBrowser);
     if (!browser) fail(QStringLiteral("the screen did not open"));
+    return browser;
+}
+
+int worker(const QString& conninfo, const QString& id, int cycles, const Values& values) {
+    PGconn* conn = connectAsTheHost(conninfo);
+    QLibrary library(QStringLiteral(KELMO_LIBRARY_FILE));
+    LibExitFn libExit = nullptr;
+    QWidget* browser = openScreenThroughExports(library, conn, &libExit);
     Session session(browser);
 
     auto out = [](const QString& line) {
