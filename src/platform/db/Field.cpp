@@ -38,12 +38,7 @@ QVariant Field::coerce(const QVariant& value) const {
         }
     } catch (const ConversionError&) {
         // Said to the user who typed it, naming the field by its label.
-        const QString text = variantToString(value);
-        throw ConversionError(
-            inUserLanguage(QStringLiteral("'%1' não é um valor válido para o campo %2."),
-                           QStringLiteral("'%1' no es un valor válido para el campo %2."),
-                           QStringLiteral("'%1' is not a valid value for the field %2."))
-                .arg(text, displayLabel()));
+        throw ConversionError(notAValidValue(variantToString(value), displayLabel()));
     }
     return value;
 }

@@ -70,6 +70,13 @@ QString inUserLanguage(const QString& portuguese, const QString& spanish, const 
     }
 }
 
+QString notAValidValue(const QString& text, const QString& label) {
+    return inUserLanguage(QStringLiteral("'%1' não é um valor válido para o campo %2."),
+                          QStringLiteral("'%1' no es un valor válido para el campo %2."),
+                          QStringLiteral("'%1' is not a valid value for the field %2."))
+        .arg(text, label);
+}
+
 QString causeMessage(ErrorCause cause) {
     switch (cause) {
         case ErrorCause::ConnectionLost:

@@ -90,6 +90,8 @@ struct FormatSettings {
 
 // The text of the user's language among its three versions.
 QString inUserLanguage(const QString& portuguese, const QString& spanish, const QString& english);
+// The user's message about a text that field `label` cannot hold, in the user's language.
+QString notAValidValue(const QString& text, const QString& label);
 
 FormatSettings& formatSettings();
 

@@ -176,11 +176,7 @@ void DBEdit::commitEdit() {
         QString caption = f->displayLabel();
         for (const QLabel* label : window()->findChildren<QLabel*>())
             if (label->buddy() == this) caption = label->text().remove(QLatin1Char('&')).trimmed();
-        throw db::ConversionError(
-            db::inUserLanguage(QStringLiteral("'%1' não é um valor válido para o campo %2."),
-                               QStringLiteral("'%1' no es un valor válido para el campo %2."),
-                               QStringLiteral("'%1' is not a valid value for the field %2."))
-                .arg(text(), caption));
+        throw db::ConversionError(db::notAValidValue(text(), caption));
     }
     modified_ = false;
 }
